@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::cli {
+
+// Exit codes shared by every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNothingFound = 1;
+inline constexpr int kExitBadInput = 2;
+
+// What a command may use; built once by Main.cpp (or by a test).
+struct TCliContext {
+  std::ostream& Out;
+  std::ostream& Err;
+};
+
+using TArgs = std::vector<std::string>;
+
+struct TCommand {
+  std::string_view Name;
+  std::string_view Synopsis; // arguments after the name, as shown by help
+  std::string_view Summary;  // one line for the command list
+  std::function<int(const TArgs& args, TCliContext& context)> Run;
+};
+
+// The commands in the order help lists them.
+const std::vector<TCommand>& Commands();
+
+// Runs "ostrel-cli ARGS..." (without the program name) and returns the exit code.
+int RunCli(const TArgs& args, TCliContext& context);
+
+void PrintUsage(std::ostream& out);
+
+} // namespace ostrel::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cli/Cli.h"
+
+#include <sstream>
+#include <string>
+
+namespace ostrel::test {
+
+struct TCliRun {
+  int Code = 0;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs ostrel-cli's commands in-process and captures both streams.
+inline TCliRun RunCliArgs(const cli::TArgs& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  cli::TCliContext context{out, err};
+  const int code = cli::RunCli(args, context);
+  return {code, out.str(), err.str()};
+}
+
+} // namespace ostrel::test
