@@ -45,7 +45,7 @@ TEST(MainThreadQueueTest, OnTheMainThreadRunsAtOnceAndErrorsReachTheCaller) {
   queue.RunAndWait([&] { ran = true; });
   EXPECT_TRUE(ran);
 
-  bool rethrown = false;
+  std::atomic<bool> rethrown{false};
   std::thread worker([&] {
     try {
       queue.RunAndWait([] { throw std::runtime_error("view gone"); });
