@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kOUIKeyLength = 8;
 
-bool IsZeroMAC(std::string_view mac) { return mac == "00-00-00-00-00-00"; }
+bool IsZeroMAC(std::string_view mac) {
+  return mac == "00-00-00-00-00-00";
+}
 
 } // namespace
 

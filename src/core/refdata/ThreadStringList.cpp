@@ -18,7 +18,9 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool EqualIgnoringCase(std::string_view left, std::string_view right) {
   if (left.size() != right.size())
@@ -31,7 +33,9 @@ bool EqualIgnoringCase(std::string_view left, std::string_view right) {
 }
 
 // Characters that end an unquoted item of comma text (besides the comma).
-bool IsBlank(char c) { return c > '\0' && static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return c > '\0' && static_cast<unsigned char>(c) <= ' ';
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -132,11 +136,17 @@ std::string_view ValueOf(std::string_view line) {
 
 } // namespace
 
-void TThreadStringList::Lock() { FLock.lock(); }
+void TThreadStringList::Lock() {
+  FLock.lock();
+}
 
-void TThreadStringList::Unlock() { FLock.unlock(); }
+void TThreadStringList::Unlock() {
+  FLock.unlock();
+}
 
-std::vector<std::string>& TThreadStringList::StringList() { return FData; }
+std::vector<std::string>& TThreadStringList::StringList() {
+  return FData;
+}
 
 void TThreadStringList::Add(std::string value) {
   const TGuard guard(FLock);
@@ -148,7 +158,9 @@ void TThreadStringList::AddStrings(const std::vector<std::string>& values) {
   FData.insert(FData.end(), values.begin(), values.end());
 }
 
-void TThreadStringList::AddStrings(const TThreadStringList& values) { AddStrings(values.Lines()); }
+void TThreadStringList::AddStrings(const TThreadStringList& values) {
+  AddStrings(values.Lines());
+}
 
 void TThreadStringList::Delete(std::size_t index) {
   const TGuard guard(FLock);

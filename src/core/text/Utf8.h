@@ -7,7 +7,8 @@
 
 namespace ostrel::text {
 
-// True when `text` is well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+// True when `text` is well-formed UTF-8: shortest forms only, no surrogates, nothing above
+// U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
 // Decodes the character that starts at `position` and moves `position` past it. A malformed
