@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace ostrel::net {
@@ -90,6 +92,27 @@ TEST(IPv4Test, StrToIPv4RaisesOnlyForAMissingPart) {
       ADD_FAILURE() << "no exception";
     } catch (const EIPv4Error& error) {
       EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid IPv4 address");
+    }
+  }
+}
+
+TEST(IPv4Test, StrToIPv4RaisesExactlyWhenFewerThanThreeDotsOnArbitraryText) {
+  const std::string alphabet = "0123456789.$xX- +aF";
+  std::mt19937 random(20261212U); // fixed seed: the same texts on every run
+  std::uniform_int_distribution<std::size_t> length(0, 24);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(length(random), ' ');
+    for (char& c : text) {
+      c = alphabet[pick(random)];
+    }
+    SCOPED_TRACE(text);
+    const bool enoughParts = std::count(text.begin(), text.end(), '.') >= 3;
+    try {
+      (void)StrToIPv4(text);
+      ASSERT_TRUE(enoughParts);
+    } catch (const EIPv4Error&) {
+      ASSERT_FALSE(enoughParts);
     }
   }
 }

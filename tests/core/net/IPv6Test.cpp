@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace ostrel::net {
@@ -95,6 +96,33 @@ TEST(IPv6Test, StrToIPv6RejectsMalformedTextNamingIt) {
       EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid IPv6 address");
     }
   }
+}
+
+TEST(IPv6Test, ArbitraryTextEitherRaisesOrGivesAnAddressThatReadsBack) {
+  const std::string alphabet = "0123456789abcdefABCDEFxX::::....$ -+g";
+  std::mt19937 random(20261212U); // fixed seed: the same texts on every run
+  std::uniform_int_distribution<std::size_t> length(0, 48);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  int parsed = 0;
+  for (int i = 0; i < 50000; ++i) {
+    std::string text(length(random), ' ');
+    for (char& c : text) {
+      c = alphabet[pick(random)];
+    }
+    if (i % 3 == 0) {
+      text.insert(random() % (text.size() + 1), "::");
+    }
+    SCOPED_TRACE(text);
+    try {
+      const TIPv6 address = StrToIPv6(text);
+      ++parsed;
+      ASSERT_EQ(StrToIPv6(IPv6ToStr(address)), address);
+      ASSERT_EQ(StrToIPv6(IPv6ToStrCompressed(address)), address);
+    } catch (const EIPv6Error& error) {
+      ASSERT_EQ(std::string(error.what()), "'" + text + "' is not a valid IPv6 address");
+    }
+  }
+  EXPECT_GT(parsed, 100); // the alphabet does reach valid texts
 }
 
 TEST(IPv6Test, TextForms) {
