@@ -37,8 +37,9 @@ public:
   using EVariantError::EVariantError;
 };
 
-// Reads the full form (eight groups), the compressed form with one "::" and the IPv4-mapped form
-// "::ffff:a.b.c.d". Groups are 1..4 hexadecimal digits' worth (value at most FFFF). Text after the
+// Reads the full form (eight groups), the compressed form with one "::" (at most seven groups
+// around it) and the IPv4-mapped form "::ffff:a.b.c.d" (text before its "::" is not examined).
+// A group is one or more hexadecimal digits of either case worth at most FFFF. Text after the
 // eighth group of the full form is ignored. Raises EIPv6Error naming the text as passed in.
 [[nodiscard]] TIPv6 StrToIPv6(std::string_view text);
 
