@@ -1,6 +1,6 @@
 #include "core/model/Cred.h"
 
-#include "core/model/TextHelpers.h"
+#include "core/net/IntegerText.h"
 
 #include <algorithm>
 #include <utility>
@@ -51,7 +51,7 @@ TCreds StrToCreds(std::string_view text) {
   for (const std::string_view record : Split(text, kCredRecordSeparator)) {
     const std::vector<std::string_view> fields = Split(record, kCredFieldSeparator);
     TCred cred;
-    cred.Enabled = TryStrToInt(fields[0]) == 1;
+    cred.Enabled = net::TryStrToInt(fields[0]) == 1;
     if (fields.size() > 1) {
       cred.Username = fields[1];
     }

@@ -2,9 +2,9 @@
 
 #include "core/model/TextHelpers.h"
 
-#include <arpa/inet.h>
+#include "core/net/IPv4.h"
+#include "core/net/IPv6.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -52,34 +52,25 @@ template <typename T> int CompareValues(T first, T second) {
   return first < second ? -1 : (second < first ? 1 : 0);
 }
 
-// The sort key of an address text: the dotted text read part by part, each part an integer of
-// 0..255 or else 0; a text with fewer than four parts is no address and sorts as 0.
-std::uint32_t IPv4SortKey(std::string_view text) {
-  std::uint32_t value = 0;
-  std::size_t pos = 0;
-  for (int part = 0; part < 4; ++part) {
-    const std::size_t dot = text.find('.', pos);
-    const std::string_view digits =
-        text.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
-    if (dot == std::string_view::npos && part < 3) {
-      return 0;
-    }
-    const std::optional<std::int32_t> octet = TryStrToInt(digits);
-    value = value << 8 |
-            (octet && *octet >= 0 && *octet <= 255 ? static_cast<std::uint32_t>(*octet) : 0U);
-    pos = dot == std::string_view::npos ? text.size() : dot + 1;
+// The sort key of an address text; a text that is no address (too few parts) sorts as 0.0.0.0.
+net::TIPv4 IPv4SortKey(std::string_view text) {
+  try {
+    return net::StrToIPv4(text);
+  } catch (const net::EIPv4Error&) {
+    return net::TIPv4{};
   }
-  return value;
 }
 
-// The sort key of an IPv6 text as its 16 bytes, most significant first; a text that is not one
-// address (empty, a list) sorts as all zero.
-std::array<unsigned char, 16> IPv6SortKey(const std::string& text) {
-  std::array<unsigned char, 16> bytes{};
-  if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) {
-    bytes.fill(0);
+// The sort key of an IPv6 text; a text that is not one address (empty, a list) sorts as "::".
+net::TIPv6 IPv6SortKey(std::string_view text) {
+  if (text.empty()) {
+    return net::TIPv6{};
   }
-  return bytes;
+  try {
+    return net::StrToIPv6(text);
+  } catch (const net::EIPv6Error&) {
+    return net::TIPv6{};
+  }
 }
 
 const std::string& TextOf(const TNetObject& record, TDeviceColumn column) {
@@ -228,13 +219,10 @@ int CompareDevices(const TNetObject& first, const TNetObject& second, TDeviceCol
   case TDeviceColumn::Alive:
     return CompareValues(int{first.ALive}, int{second.ALive});
   case TDeviceColumn::IPv4Address:
-    return CompareValues(IPv4SortKey(first.IPv4Address), IPv4SortKey(second.IPv4Address));
-  case TDeviceColumn::IPv6Address: {
-    const auto a = IPv6SortKey(first.IPv6Address);
-    const auto b = IPv6SortKey(second.IPv6Address);
-    const int order = std::memcmp(a.data(), b.data(), a.size());
-    return CompareValues(order, 0);
-  }
+    return net::CompareIPv4(IPv4SortKey(first.IPv4Address), IPv4SortKey(second.IPv4Address));
+  case TDeviceColumn::IPv6Address:
+    // Exact 128-bit order; the 64-bit mantissa of the fraction form would tie neighbouring hosts.
+    return net::CompareIPv6(IPv6SortKey(first.IPv6Address), IPv6SortKey(second.IPv6Address));
   case TDeviceColumn::InstallDate:
     return CompareValues(first.InstallDate.Value, second.InstallDate.Value);
   case TDeviceColumn::CPUCount:

@@ -65,55 +65,6 @@ std::string FormatDuration(bool negative, std::uint64_t seconds, bool shortForm)
 
 } // namespace
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && text[pos] == ' ') {
-    ++pos;
-  }
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-  unsigned base = 10;
-  if (pos < text.size() && text[pos] == '$') {
-    base = 16;
-    ++pos;
-  } else if (pos + 1 < text.size() && text[pos] == '0' &&
-             (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
-    base = 16;
-    pos += 2;
-  }
-  if (pos >= text.size()) {
-    return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-    if (value > 0x80000000U) {
-      return std::nullopt;
-    }
-  }
-  if (negative) {
-    return static_cast<std::int32_t>(0 - static_cast<std::int64_t>(value));
-  }
-  if (value > 0x7FFFFFFFU) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
-}
-
 std::vector<std::string> SplitCommaText(std::string_view text) {
   std::vector<std::string> items;
   std::size_t pos = 0;

@@ -4,16 +4,11 @@
 #include "core/model/FormatSettings.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ostrel::model {
-
-// Reads a 32-bit integer the way stored flags and address parts are written: leading blanks, an
-// optional sign, then decimal digits or "$" / "0x" and hexadecimal digits, nothing after them.
-[[nodiscard]] std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
 // Splits comma text: items end at a comma or at a blank (any character up to U+0020) outside
 // double quotes; a quoted item may hold both, with "" for a quote; blanks around items are
