@@ -199,116 +199,112 @@ void TScanEngine::RunHostTask(const std::shared_ptr<TScanShared>& shared) {
   };
 
   try {
-    try {
-      index = shared->X.fetch_add(1) + 1;
-      {
-        const std::lock_guard lock(shared->ItemsLock);
-        item = shared->Items.at(static_cast<std::size_t>(index));
-      }
-      copied = true;
+    index = shared->X.fetch_add(1) + 1;
+    {
+      const std::lock_guard lock(shared->ItemsLock);
+      item = shared->Items.at(static_cast<std::size_t>(index));
+    }
+    copied = true;
 
-      const net::TIPv4 address = device.IPv4;
-      model::ClearNetObject(device);
-      device.IPv4 = address;
-      device.IPv4Address = net::IPv4ToStr(address);
+    const net::TIPv4 address = device.IPv4;
+    model::ClearNetObject(device);
+    device.IPv4 = address;
+    device.IPv4Address = net::IPv4ToStr(address);
 
-      if (prefs.ICMP)
-        device.PingTime = FProbes.PingHost(address, prefs.PingTimeout, prefs.PingRetries);
-      ApplyLiveness(device);
-      if (device.PingTime > -1)
-        report(false);
+    if (prefs.ICMP)
+      device.PingTime = FProbes.PingHost(address, prefs.PingTimeout, prefs.PingRetries);
+    ApplyLiveness(device);
+    if (device.PingTime > -1)
+      report(false);
 
-      if (prefs.NetBIOS) {
-        const auto noted = TClock::now();
-        const std::string mac = FProbes.GetNetBIOSInfo(device.IPv4Address, device);
-        const bool zero = devices::SameTextIgnoringCase(mac, kZeroMAC);
-        if (!zero)
-          device.MACAddress = mac;
-        if (!mac.empty() && !zero)
-          device.NBTime = MillisecondsSince(noted);
-      }
+    if (prefs.NetBIOS) {
+      const auto noted = TClock::now();
+      const std::string mac = FProbes.GetNetBIOSInfo(device.IPv4Address, device);
+      const bool zero = devices::SameTextIgnoringCase(mac, kZeroMAC);
+      if (!zero)
+        device.MACAddress = mac;
+      if (!mac.empty() && !zero)
+        device.NBTime = MillisecondsSince(noted);
+    }
 
-      if (device.Name.empty())
-        device.Name = FProbes.GetHostNameByIPv4(address);
+    if (device.Name.empty())
+      device.Name = FProbes.GetHostNameByIPv4(address);
 
-      checkCancel();
+    checkCancel();
 
-      if (prefs.PortScan) {
-        const auto noted = TClock::now();
-        FProbes.ProbeTCPPorts(device, prefs.Port, FCancel);
-        device.PSTime = MillisecondsSince(noted);
-        device.ALive = device.ALive || !device.TCPPorts.empty();
-        if (device.ALive)
-          report(false);
-      }
-
-      checkCancel();
-
-      ApplyLiveness(device);
-      if (prefs.ARP || device.ALive) {
-        std::int64_t arpTime = -1;
-        const std::string mac = FProbes.GetMACAddressByARP(address, arpTime);
-        device.ARPTime = arpTime;
-        if (!mac.empty())
-          device.MACAddress = mac;
-        if (device.MACAddress.empty()) {
-          device.MACAddress = FProbes.GetMACFromARPCache(device.IPv4Address);
-          if (!device.MACAddress.empty())
-            device.ARPTime = 0;
-        }
-        if (device.MACAddress.empty()) {
-          device.MACAddress = FProbes.GetMACFromLocalAdapters(device.IPv4Address);
-          if (!device.MACAddress.empty())
-            device.ARPTime = 0;
-        }
-      }
-
-      // A comma list may repeat its first address; later repetitions go.
-      const std::string first = model::GetListItem(device.MACAddress, "");
-      device.MACAddress = model::ReplaceString(device.MACAddress, "," + first, "");
-
-      if (!device.MACAddress.empty()) {
-        if (const auto vendor = FProbes.VendorOf(device.MACAddress))
-          device.MACVendor = *vendor;
-      }
-
-      ApplyLiveness(device);
+    if (prefs.PortScan) {
+      const auto noted = TClock::now();
+      FProbes.ProbeTCPPorts(device, prefs.Port, FCancel);
+      device.PSTime = MillisecondsSince(noted);
+      device.ALive = device.ALive || !device.TCPPorts.empty();
       if (device.ALive)
         report(false);
+    }
 
-      if (device.ALive && prefs.Extra && !CancelSet() && FDeepStage != nullptr) {
-        const TDeepStageHooks hooks{[this] { return CancelSet(); }, [&] { report(false); }};
-        if (!FDeepStage->Run(item, hooks))
-          throw TTaskStopped{};
-      }
+    checkCancel();
 
-      if (prefs.IPv6 && (!device.Name.empty() || !device.MachineName.empty()) && !CancelSet()) {
-        std::string lookup = device.MachineName;
-        if (lookup.empty())
-          lookup = device.Name.substr(0, device.Name.find('.'));
-        const auto entries = FProbes.GetHostAddresses(lookup);
-        device.IPv6 = net::TIPv6{};
-        for (const auto& entry : entries) {
-          if (entry.IPv6Text.empty() || !devices::SameTextIgnoringCase(entry.Name, device.Name))
-            continue;
-          if (device.IPv6 == net::TIPv6{})
-            device.IPv6 = net::StrToIPv6(entry.IPv6Text);
-          device.IPv6Address += entry.IPv6Text + ", ";
-        }
-        device.IPv6Address = Trim(device.IPv6Address);
-        if (!device.IPv6Address.empty())
-          device.IPv6Address.pop_back();
-        if (!device.IPv6Address.empty() && device.MachineName.empty())
-          device.MachineName = lookup;
+    ApplyLiveness(device);
+    if (prefs.ARP || device.ALive) {
+      std::int64_t arpTime = -1;
+      const std::string mac = FProbes.GetMACAddressByARP(address, arpTime);
+      device.ARPTime = arpTime;
+      if (!mac.empty())
+        device.MACAddress = mac;
+      if (device.MACAddress.empty()) {
+        device.MACAddress = FProbes.GetMACFromARPCache(device.IPv4Address);
+        if (!device.MACAddress.empty())
+          device.ARPTime = 0;
       }
-    } catch (const TTaskStopped&) {
-      throw;
-    } catch (const std::exception& failure) {
-      error = failure.what();
+      if (device.MACAddress.empty()) {
+        device.MACAddress = FProbes.GetMACFromLocalAdapters(device.IPv4Address);
+        if (!device.MACAddress.empty())
+          device.ARPTime = 0;
+      }
+    }
+
+    // A comma list may repeat its first address; later repetitions go.
+    const std::string first = model::GetListItem(device.MACAddress, "");
+    device.MACAddress = model::ReplaceString(device.MACAddress, "," + first, "");
+
+    if (!device.MACAddress.empty()) {
+      if (const auto vendor = FProbes.VendorOf(device.MACAddress))
+        device.MACVendor = *vendor;
+    }
+
+    ApplyLiveness(device);
+    if (device.ALive)
+      report(false);
+
+    if (device.ALive && prefs.Extra && !CancelSet() && FDeepStage != nullptr) {
+      const TDeepStageHooks hooks{[this] { return CancelSet(); }, [&] { report(false); }};
+      if (!FDeepStage->Run(item, hooks))
+        throw TTaskStopped{};
+    }
+
+    if (prefs.IPv6 && (!device.Name.empty() || !device.MachineName.empty()) && !CancelSet()) {
+      std::string lookup = device.MachineName;
+      if (lookup.empty())
+        lookup = device.Name.substr(0, device.Name.find('.'));
+      const auto entries = FProbes.GetHostAddresses(lookup);
+      device.IPv6 = net::TIPv6{};
+      for (const auto& entry : entries) {
+        if (entry.IPv6Text.empty() || !devices::SameTextIgnoringCase(entry.Name, device.Name))
+          continue;
+        if (device.IPv6 == net::TIPv6{})
+          device.IPv6 = net::StrToIPv6(entry.IPv6Text);
+        device.IPv6Address += entry.IPv6Text + ", ";
+      }
+      device.IPv6Address = Trim(device.IPv6Address);
+      if (!device.IPv6Address.empty())
+        device.IPv6Address.pop_back();
+      if (!device.IPv6Address.empty() && device.MachineName.empty())
+        device.MachineName = lookup;
     }
   } catch (const TTaskStopped&) {
     // A stopped task reports nothing more and is not counted in the progress.
     return;
+  } catch (const std::exception& failure) {
+    error = failure.what();
   }
 
   device.ElapsedTime = MillisecondsSince(started);
