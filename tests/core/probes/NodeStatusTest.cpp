@@ -1,0 +1,109 @@
+#include "core/probes/codecs/NodeStatus.h"
+
+#include "NodeStatusBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ostrel::probes {
+namespace {
+
+TEST(NodeStatusTest, RequestAsksForTheWildcardName) {
+  const auto request = EncodeNodeStatusRequest(0xBEEF);
+  ASSERT_EQ(request.size(), 50U);
+  EXPECT_EQ(request[0], 0xBE);
+  EXPECT_EQ(request[1], 0xEF);
+  EXPECT_EQ(request[2], 0x00) << "a query without recursion";
+  EXPECT_EQ(request[5], 0x01) << "one question";
+  EXPECT_EQ(request[12], 0x20);
+  // "*" = 0x2A encodes as "CK", the fifteen zero bytes as "AA".
+  const std::string name(request.begin() + 13, request.begin() + 45);
+  EXPECT_EQ(name, "CK" + std::string(30, 'A'));
+  EXPECT_EQ(request[45], 0x00);
+  EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + 46, request.end()),
+            (std::vector<std::uint8_t>{0x00, 0x21, 0x00, 0x01}));
+}
+
+TEST(NodeStatusTest, DecodesNamesFlagsAndUnitAddress) {
+  test::TNodeStatusBuilder builder(0x1234);
+  builder.Add("PC01", 0x00, 0x0400).Add("WORKGROUP", 0x00, 0x8400).Add("USER1", 0x03, 0x0000);
+  builder.Add("DUP", 0x20, 0x0C00).Add("GONE", 0x20, 0x1400);
+  builder.Unit = {0x00, 0x50, 0x56, 0x12, 0x34, 0x56};
+  const auto status = DecodeNodeStatusResponse(builder.Build(), 0x1234);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->RevMajor, kNodeStatusRevision);
+  EXPECT_EQ(status->AdapterAddress, (std::array<std::uint8_t, 6>{0x00, 0x50, 0x56, 0x12, 0x34, 0x56}));
+  ASSERT_EQ(status->Names.size(), 5U);
+  EXPECT_EQ(status->Names[0].Name[0], 'P');
+  EXPECT_EQ(status->Names[0].Name[14], ' ');
+  EXPECT_EQ(status->Names[2].Name[15], 0x03);
+  const std::vector<std::uint8_t> flags = {0x04, 0x84, 0x00, 0x06, 0x05};
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(status->Names[i].Flags, flags[i]);
+  }
+}
+
+TEST(NodeStatusTest, KeepsAtMostSixteenNamesAndToleratesMissingStatistics) {
+  test::TNodeStatusBuilder builder(7);
+  for (int i = 0; i < 20; ++i)
+    builder.Add("N" + std::to_string(i), 0x00, 0x0400);
+  builder.WithStatistics = false;
+  const auto status = DecodeNodeStatusResponse(builder.Build(), 7);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->Names.size(), kMaxNodeNames);
+  EXPECT_EQ(status->AdapterAddress, (std::array<std::uint8_t, 6>{}));
+}
+
+TEST(NodeStatusTest, RejectsWhatIsNotAnAnswerToThisRequest) {
+  const auto good = test::TNodeStatusBuilder(9).Add("PC", 0x00, 0x0400).Build();
+  ASSERT_TRUE(DecodeNodeStatusResponse(good, 9).has_value());
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint8_t> Datagram;
+    std::uint16_t Id;
+  };
+  std::vector<TCase> cases = {
+      {"other transaction", good, 10},
+      {"empty", {}, 9},
+      {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 12), 9},
+  };
+  auto query = good;
+  query[2] = 0x00; // not a response
+  cases.push_back({"query bit", query, 9});
+  auto negative = good;
+  negative[3] = static_cast<std::uint8_t>(negative[3] | 0x03); // name error
+  cases.push_back({"rcode set", negative, 9});
+  for (std::size_t cut = 13; cut < good.size() - 6; cut += 7)
+    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(),
+                                                            good.begin() + static_cast<long>(cut)),
+                     9});
+  auto countTooLarge = good;
+  countTooLarge[56] = 200; // the name count, past the record's data
+  cases.push_back({"name count past the end", countTooLarge, 9});
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    EXPECT_FALSE(DecodeNodeStatusResponse(testCase.Datagram, testCase.Id).has_value());
+  }
+}
+
+// An answer of Samba's nmbd captured in the test lab (hex, one datagram).
+TEST(NodeStatusTest, DecodesACapturedSambaAnswer) {
+  std::ifstream file(std::string(OSTREL_TEST_DATA_DIR) + "/probes/nmbd-node-status.hex");
+  ASSERT_TRUE(file.is_open());
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<std::uint8_t> datagram;
+  std::string hex;
+  while (text >> hex)
+    datagram.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
+  const std::uint16_t id = static_cast<std::uint16_t>((datagram.at(0) << 8) | datagram.at(1));
+  const auto status = DecodeNodeStatusResponse(datagram, id);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_GE(status->Names.size(), 3U);
+}
+
+} // namespace
+} // namespace ostrel::probes
