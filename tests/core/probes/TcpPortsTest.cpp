@@ -35,8 +35,9 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
     EXPECT_EQ(ports, testCase.Expected);
     EXPECT_EQ(anyOpen, !ports.empty());
     EXPECT_EQ(connector.Attempts, testCase.Attempts);
-    for (const int timeout : connector.Timeouts)
+    for (const int timeout : connector.Timeouts) {
       EXPECT_EQ(timeout, kPortTimeoutSeconds);
+    }
   }
 }
 
