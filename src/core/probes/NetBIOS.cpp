@@ -148,6 +148,17 @@ TNetBIOSInfo ReadNetBIOSInfo(const TAdapterStatus& status) {
       haveUser = true;
     }
   }
+  // Over the wire every active name is registered, so the rule above rarely finds a user. The
+  // messenger name (suffix 0x03) of a logged-on user is then the unique name that names them.
+  for (std::size_t i = 0; !haveUser && i < status.Names.size() && i < kMaxNodeNames; ++i) {
+    const TNodeName& entry = status.Names[i];
+    const std::string name = NetBIOSNameToStr(entry.Name);
+    if (entry.Name[15] == 0x03 && (entry.Flags & 0x80) == 0 && !name.empty() &&
+        !EqualsIgnoringCase(name, info.MachineName) && !EqualsIgnoringCase(name, info.Domain)) {
+      info.User = name;
+      haveUser = true;
+    }
+  }
   return info;
 }
 

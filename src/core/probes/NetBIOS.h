@@ -29,7 +29,8 @@ struct TNetBIOSInfo {
                                                      os::IResolver& resolver);
 
 // Machine name (first registered unique name), domain (first group name), user (first unique
-// name that is not registered and differs from both) and MAC of the answer. Control bytes left
+// name that is not registered and differs from both; failing that, the first unique messenger
+// name, suffix 0x03, that differs from both) and MAC of the answer. Control bytes left
 // inside a name are written as "\xNN" so that no name can steer a terminal or a grid.
 [[nodiscard]] TNetBIOSInfo GetNetBIOSInfo(const std::string& target,
                                           os::INodeStatusTransport& transport,

@@ -55,6 +55,34 @@ TEST(NetBIOSTest, ReadsMachineDomainAndUser) {
   }
 }
 
+// What nmbd answers: every active name registered, the alias JSMITH among them.
+TEST(NetBIOSTest, MessengerNameNamesTheUserWhenEveryNameIsRegistered) {
+  auto withSuffix = [](const char* text, std::uint8_t suffix, std::uint8_t flags) {
+    TNodeName entry;
+    entry.Name.fill(' ');
+    for (std::size_t i = 0; text[i] != 0; ++i)
+      entry.Name[i] = static_cast<std::uint8_t>(text[i]);
+    entry.Name[15] = suffix;
+    entry.Flags = flags;
+    return entry;
+  };
+  TAdapterStatus status;
+  status.RevMajor = kNodeStatusRevision;
+  status.Names = {withSuffix("LABPC01", 0x00, 0x04), withSuffix("LABPC01", 0x03, 0x04),
+                  withSuffix("LABPC01", 0x20, 0x04), withSuffix("JSMITH", 0x00, 0x04),
+                  withSuffix("JSMITH", 0x03, 0x04), withSuffix("LABGROUP", 0x00, 0x84),
+                  withSuffix("LABGROUP", 0x1E, 0x84)};
+  auto info = ReadNetBIOSInfo(status);
+  EXPECT_EQ(info.MachineName, "LABPC01");
+  EXPECT_EQ(info.Domain, "LABGROUP");
+  EXPECT_EQ(info.User, "JSMITH");
+
+  // A group messenger-like name, or only the machine's own, names no user.
+  status.Names = {withSuffix("LABPC01", 0x03, 0x04), withSuffix("TEAM", 0x03, 0x84)};
+  info = ReadNetBIOSInfo(status);
+  EXPECT_EQ(info.User, "");
+}
+
 TEST(NetBIOSTest, ZeroRevisionMeansNoAnswer) {
   auto status = Status({{"PC01", 0x04}});
   status.RevMajor = 0;
