@@ -29,7 +29,8 @@ int RunArpCommand(const TArgs& args, TCliContext& context) {
     if (!mac.empty())
       arpTime = 0;
   }
-  context.Out << "MACAddress=" << mac << "\n" << "ARPTime=" << arpTime << "\n";
+  context.Out << "MACAddress=" << mac << "\n"
+              << "ARPTime=" << arpTime << "\n";
   return mac.empty() ? kExitNothingFound : kExitOk;
 }
 

@@ -7,16 +7,15 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       {"version", "", "Print the program's name, version and licence",
        [](const TArgs&, TCliContext& context) { return RunCli({"--version"}, context); }},
-      {"ping", "ADDR [RETRIES [TIMEOUT_MS]]", "Ping a host (ICMP echo) and print its mean round trip",
-       RunPingCommand},
+      {"ping", "ADDR [RETRIES [TIMEOUT_MS]]",
+       "Ping a host (ICMP echo) and print its mean round trip", RunPingCommand},
       {"arp", "ADDR", "Find a host's MAC by ARP, the neighbour table or the local adapters",
        RunArpCommand},
       {"netbios", "ADDR", "Ask a host for its NetBIOS names and MAC (node status)",
        RunNetBIOSCommand},
       {"resolve", "NAME|ADDR", "Resolve a host name to addresses, or an address to its name",
        RunResolveCommand},
-      {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"",
-       RunPortsCommand},
+      {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
   };
   return kCommands;
 }

@@ -37,9 +37,8 @@ int RunPingCommand(const TArgs& args, TCliContext& context) {
   probes::TIcmpPermissionNotice notice;
   if (notice.ShouldTell(*backends.Icmp))
     context.Err << probes::kIcmpUnavailableMessage << "\n";
-  const std::int32_t time =
-      probes::PingHost(address, 128, static_cast<std::uint8_t>(retries),
-                       static_cast<std::uint32_t>(timeout), *backends.Icmp);
+  const std::int32_t time = probes::PingHost(address, 128, static_cast<std::uint8_t>(retries),
+                                             static_cast<std::uint32_t>(timeout), *backends.Icmp);
   context.Out << "PingTime=" << time << "\n";
   return time >= 0 ? kExitOk : kExitNothingFound;
 }

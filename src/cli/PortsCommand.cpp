@@ -27,7 +27,8 @@ int RunPortsCommand(const TArgs& args, TCliContext& context) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - start)
                            .count();
-  context.Out << "TCPPorts=" << tcpPorts << "\n" << "PSTime=" << elapsed << "\n";
+  context.Out << "TCPPorts=" << tcpPorts << "\n"
+              << "PSTime=" << elapsed << "\n";
   return anyOpen ? kExitOk : kExitNothingFound;
 }
 

@@ -132,8 +132,8 @@ std::string GetMACFromARPCache(const std::string& address, bool refresh, TAddres
   return list.Find(address);
 }
 
-std::string GetMACFromLocalAdapters(const std::string& address, bool refresh,
-                                    TAddressMacList& list, os::ILocalAdapters& adapters) {
+std::string GetMACFromLocalAdapters(const std::string& address, bool refresh, TAddressMacList& list,
+                                    os::ILocalAdapters& adapters) {
   if (refresh || list.IsEmpty())
     LoadLocalMACs(list, true, adapters);
   return list.Find(address);

@@ -14,13 +14,11 @@ namespace ostrel::probes {
 
 // The same for a dotted text; raises EOstrelError "'%s' is not a valid IPv4 address" for a
 // text that is not one.
-[[nodiscard]] std::string GetHostNameByAddress(const std::string& address,
-                                               os::IResolver& resolver);
+[[nodiscard]] std::string GetHostNameByAddress(const std::string& address, os::IResolver& resolver);
 
 // Every IPv4 address of the name, dotted, joined by ","; empty when unknown or blank (a blank
 // name asks nothing).
-[[nodiscard]] std::string GetIPv4AddressesByName(const std::string& name,
-                                                 os::IResolver& resolver);
+[[nodiscard]] std::string GetIPv4AddressesByName(const std::string& name, os::IResolver& resolver);
 
 // One entry per IPv4 address of the name (IP4 set), each IPv6 address attached to the first
 // entry with the same reverse name whose IP6 is still empty, otherwise to the last such entry.

@@ -48,9 +48,8 @@ bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSecond
   return connector.Connect(target, static_cast<std::uint16_t>(port), timeoutSeconds);
 }
 
-bool ProbeTCPPorts(const std::string& address, const std::string& portList,
-                   std::string& tcpPorts, os::ITcpConnector& connector,
-                   const std::atomic<std::int64_t>* cancel) {
+bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
+                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel) {
   tcpPorts.clear();
   bool anyOpen = false;
   for (const auto& item : SplitPortList(portList)) {

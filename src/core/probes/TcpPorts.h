@@ -21,8 +21,7 @@ inline constexpr int kPortTimeoutSeconds = 5;
 // a non-zero decimal number skipped) one after another with kPortTimeoutSeconds and writes the
 // open ones, as written in the list, joined by ",", to tcpPorts. Stops after the current port
 // once cancel (when given) is non-zero. True when a port was open. Worst case: 5 s per item.
-bool ProbeTCPPorts(const std::string& address, const std::string& portList,
-                   std::string& tcpPorts, os::ITcpConnector& connector,
-                   const std::atomic<std::int64_t>* cancel = nullptr);
+bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
+                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel = nullptr);
 
 } // namespace ostrel::probes

@@ -5,11 +5,11 @@
 #include "platform/linux/RouteLookup.h"
 
 #include <arpa/inet.h>
-#include <net/if_arp.h>
-#include <netpacket/packet.h>
 #include <linux/rtnetlink.h>
 #include <net/ethernet.h>
 #include <net/if.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>

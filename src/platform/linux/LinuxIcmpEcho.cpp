@@ -68,8 +68,7 @@ TLinuxIcmpEcho::~TLinuxIcmpEcho() {
     FReader.join();
 }
 
-os::TEchoReply TLinuxIcmpEcho::Echo(net::TIPv4 address, std::uint8_t ttl,
-                                    std::uint32_t timeoutMs) {
+os::TEchoReply TLinuxIcmpEcho::Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs) {
   switch (FMode) {
   case TIcmpMode::PingSocket:
     return EchoByPingSocket(address, ttl, timeoutMs);
@@ -129,8 +128,7 @@ os::TEchoReply TLinuxIcmpEcho::EchoByPingSocket(net::TIPv4 address, std::uint8_t
     if (received < 0)
       continue;
     const auto answer = ParsePingSocketReply(
-        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)),
-        address);
+        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)), address);
     if (answer && answer->Sequence == sequence)
       return {true, 0, ElapsedMs(start)};
   }

@@ -3,9 +3,9 @@
 #include "core/net/IPv4.h"
 
 #include <ifaddrs.h>
-#include <netpacket/packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
 
 #include <cstring>
 #include <memory>

@@ -59,8 +59,7 @@ std::vector<os::TResolvedAddress> TLinuxResolver::ResolveName(const std::string&
   return result;
 }
 
-std::string TLinuxResolver::NameOfAddress(const os::TResolvedAddress& address,
-                                          bool nameRequired) {
+std::string TLinuxResolver::NameOfAddress(const os::TResolvedAddress& address, bool nameRequired) {
   std::array<char, NI_MAXHOST> host{};
   const int flags = nameRequired ? NI_NAMEREQD : 0;
   int status = EAI_FAIL;

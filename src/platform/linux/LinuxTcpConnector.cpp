@@ -39,8 +39,7 @@ bool TLinuxTcpConnector::Connect(net::TIPv4 address, std::uint16_t port, int tim
       if (ready == 1) {
         int error = 0;
         socklen_t length = sizeof error;
-        open = ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
-               error == 0;
+        open = ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
       }
       break;
     }

@@ -14,9 +14,10 @@ bool ReadMac(const std::string& text, std::vector<std::uint8_t>& mac) {
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = text.find(':', at);
-    const std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (part.empty() || part.size() > 2 || part.find_first_not_of("0123456789abcdefABCDEF") !=
-                                               std::string::npos)
+    const std::string part =
+        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (part.empty() || part.size() > 2 ||
+        part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
       return false;
     mac.push_back(static_cast<std::uint8_t>(std::stoul(part, nullptr, 16)));
     if (end == std::string::npos)

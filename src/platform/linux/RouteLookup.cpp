@@ -26,7 +26,9 @@ net::TIPv4 ReadAddress(std::span<const std::uint8_t> bytes, std::size_t at) {
   return net::TIPv4::FromOctets(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
 }
 
-constexpr std::size_t Align(std::size_t length) { return (length + 3U) & ~std::size_t{3}; }
+constexpr std::size_t Align(std::size_t length) {
+  return (length + 3U) & ~std::size_t{3};
+}
 
 } // namespace
 
@@ -117,8 +119,7 @@ std::optional<TRoute> LookupRoute(net::TIPv4 address) {
     if (received <= 0)
       continue;
     return ParseRouteReply(
-        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)),
-        sequence);
+        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)), sequence);
   }
   return std::nullopt;
 }

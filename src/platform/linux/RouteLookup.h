@@ -11,10 +11,10 @@ namespace ostrel::platform::linux_os {
 
 // The kernel's route to one IPv4 address.
 struct TRoute {
-  std::uint8_t Type = 0;               // RTN_UNICAST, RTN_LOCAL, ...
-  std::uint32_t OutputInterface = 0;   // interface index
-  std::optional<net::TIPv4> Gateway;   // set when the address is not on a local link
-  std::optional<net::TIPv4> Source;    // preferred source address
+  std::uint8_t Type = 0;             // RTN_UNICAST, RTN_LOCAL, ...
+  std::uint32_t OutputInterface = 0; // interface index
+  std::optional<net::TIPv4> Gateway; // set when the address is not on a local link
+  std::optional<net::TIPv4> Source;  // preferred source address
 };
 
 // An RTM_GETROUTE request for address (netlink sequence number sequence).

@@ -14,8 +14,8 @@
 
 namespace ostrel::platform::linux_os {
 
-std::vector<std::uint8_t> TUdpNodeStatusTransport::Exchange(
-    net::TIPv4 address, const std::vector<std::uint8_t>& request) {
+std::vector<std::uint8_t>
+TUdpNodeStatusTransport::Exchange(net::TIPv4 address, const std::vector<std::uint8_t>& request) {
   if (request.size() < 2)
     return {};
   const TFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));

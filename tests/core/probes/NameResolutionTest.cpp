@@ -28,7 +28,8 @@ TEST(NameResolutionTest, ReverseLookupOfBadTextRaises) {
       (void)GetHostNameByAddress(text, resolver);
       ADD_FAILURE() << "no exception";
     } catch (const EOstrelError& error) {
-      EXPECT_EQ(std::string(error.what()), std::string("'") + text + "' is not a valid IPv4 address");
+      EXPECT_EQ(std::string(error.what()),
+                std::string("'") + text + "' is not a valid IPv4 address");
     }
   }
 }
@@ -66,8 +67,8 @@ TEST(NameResolutionTest, HostAddressesAttachIPv6ToTheEntryOfTheSameName) {
 TEST(NameResolutionTest, HostAddressesOrderAndDrops) {
   TFakeResolver resolver;
   resolver.Names["farm"] = {TFakeResolver::V4(10, 0, 0, 1), TFakeResolver::V4(10, 0, 0, 2),
-                            TFakeResolver::V6("fd00::1"), TFakeResolver::V6("fd00::2"),
-                            TFakeResolver::V6("fd00::3"), TFakeResolver::V6("fd00::99")};
+                            TFakeResolver::V6("fd00::1"),   TFakeResolver::V6("fd00::2"),
+                            TFakeResolver::V6("fd00::3"),   TFakeResolver::V6("fd00::99")};
   for (const char* address : {"10.0.0.1", "10.0.0.2", "fd00::1", "fd00::2", "fd00::3"})
     resolver.Reverse[address] = "farm.lab.test";
   resolver.Reverse["fd00::99"] = "other.lab.test";

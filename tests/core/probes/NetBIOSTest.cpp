@@ -70,7 +70,7 @@ TEST(NetBIOSTest, MessengerNameNamesTheUserWhenEveryNameIsRegistered) {
   status.RevMajor = kNodeStatusRevision;
   status.Names = {withSuffix("LABPC01", 0x00, 0x04), withSuffix("LABPC01", 0x03, 0x04),
                   withSuffix("LABPC01", 0x20, 0x04), withSuffix("JSMITH", 0x00, 0x04),
-                  withSuffix("JSMITH", 0x03, 0x04), withSuffix("LABGROUP", 0x00, 0x84),
+                  withSuffix("JSMITH", 0x03, 0x04),  withSuffix("LABGROUP", 0x00, 0x84),
                   withSuffix("LABGROUP", 0x1E, 0x84)};
   auto info = ReadNetBIOSInfo(status);
   EXPECT_EQ(info.MachineName, "LABPC01");
@@ -109,14 +109,14 @@ TEST(NetBIOSTest, NameText) {
   padded[0] = 'P';
   padded[1] = 'C';
   padded[15] = 0x20;
-  TName browse = {0x01, 0x02, '_', '_', 'M', 'S', 'B', 'R', 'O', 'W', 'S', 'E', '_', '_', 0x02,
-                  0x01};
+  TName browse = {0x01, 0x02, '_', '_', 'M', 'S', 'B',  'R',
+                  'O',  'W',  'S', 'E', '_', '_', 0x02, 0x01};
   TName zeros = {'A', 0, 'B', 0, 0, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  TName suffixKept = {'W', 'W', 'W', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                      'X'};
+  TName suffixKept = {'W', 'W', 'W', ' ', ' ', ' ', ' ', ' ',
+                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', 'X'};
   TName oem = {'J', 0x94, 'R', 'G', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0x00};
-  TName control = {'A', 0x1B, '[', '2', 'J', 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                   0x03};
+  TName control = {'A', 0x1B, '[', '2', 'J', 'B', ' ', ' ',
+                   ' ', ' ',  ' ', ' ', ' ', ' ', ' ', 0x03};
   const std::vector<TCase> cases = {
       {"blank padding and suffix trimmed", padded, "PC"},
       {"control bytes at the ends trimmed", browse, "__MSBROWSE__"},
@@ -171,10 +171,10 @@ TEST(NetBIOSTest, SilenceOrGarbageGivesEmptyOutputs) {
   EXPECT_EQ(silent.MAC, "");
   transport.Answer = [](const std::vector<std::uint8_t>& request) {
     // Right transaction id, but the answer to someone else's question type.
-    auto answer = test::TNodeStatusBuilder(static_cast<std::uint16_t>((request[0] << 8) |
-                                                                      request[1]))
-                      .Add("PC01", 0, 0x0400)
-                      .Build();
+    auto answer =
+        test::TNodeStatusBuilder(static_cast<std::uint16_t>((request[0] << 8) | request[1]))
+            .Add("PC01", 0, 0x0400)
+            .Build();
     answer[47] = 0x20; // type NB instead of NBSTAT
     return answer;
   };

@@ -34,7 +34,8 @@ TEST(NodeStatusTest, DecodesNamesFlagsAndUnitAddress) {
   const auto status = DecodeNodeStatusResponse(builder.Build(), 0x1234);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->RevMajor, kNodeStatusRevision);
-  EXPECT_EQ(status->AdapterAddress, (std::array<std::uint8_t, 6>{0x00, 0x50, 0x56, 0x12, 0x34, 0x56}));
+  EXPECT_EQ(status->AdapterAddress,
+            (std::array<std::uint8_t, 6>{0x00, 0x50, 0x56, 0x12, 0x34, 0x56}));
   ASSERT_EQ(status->Names.size(), 5U);
   EXPECT_EQ(status->Names[0].Name[0], 'P');
   EXPECT_EQ(status->Names[0].Name[14], ' ');
@@ -77,8 +78,8 @@ TEST(NodeStatusTest, RejectsWhatIsNotAnAnswerToThisRequest) {
   negative[3] = static_cast<std::uint8_t>(negative[3] | 0x03); // name error
   cases.push_back({"rcode set", negative, 9});
   for (std::size_t cut = 13; cut < good.size() - 6; cut += 7)
-    cases.push_back({"truncated", std::vector<std::uint8_t>(good.begin(),
-                                                            good.begin() + static_cast<long>(cut)),
+    cases.push_back({"truncated",
+                     std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)),
                      9});
   auto countTooLarge = good;
   countTooLarge[56] = 200; // the name count, past the record's data

@@ -12,9 +12,15 @@ namespace {
 
 const net::TIPv4 kHost = net::TIPv4::FromOctets(10, 0, 0, 5);
 
-os::TEchoReply Answered(std::uint32_t ms) { return {true, 0, ms}; }
-os::TEchoReply Failed(std::uint32_t status) { return {true, status, 0}; }
-os::TEchoReply Silent() { return {}; }
+os::TEchoReply Answered(std::uint32_t ms) {
+  return {true, 0, ms};
+}
+os::TEchoReply Failed(std::uint32_t status) {
+  return {true, status, 0};
+}
+os::TEchoReply Silent() {
+  return {};
+}
 
 TEST(PingTest, MeanOfAnsweredAttemptsRoundsHalfToEven) {
   struct TCase {

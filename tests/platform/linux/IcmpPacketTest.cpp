@@ -8,8 +8,9 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 
 TBytes IPv4Header(std::uint8_t protocol, net::TIPv4 source, net::TIPv4 target) {
-  return {0x45, 0, 0, 0, 0, 0, 0, 0, 64, protocol, 0, 0, source.A(), source.B(), source.C(),
-          source.D(), target.A(), target.B(), target.C(), target.D()};
+  return {0x45,       0,          0,          0,          0,          0,          0,
+          0,          64,         protocol,   0,          0,          source.A(), source.B(),
+          source.C(), source.D(), target.A(), target.B(), target.C(), target.D()};
 }
 
 const net::TIPv4 kUs = net::TIPv4::FromOctets(10, 0, 0, 1);
@@ -66,12 +67,12 @@ TEST(IcmpPacketTest, IgnoresWhatIsNotForUs) {
   const TBytes udpHeader = IPv4Header(17, kUs, kHost);
   reportOfUdp.insert(reportOfUdp.end(), udpHeader.begin(), udpHeader.end());
   reportOfUdp.insert(reportOfUdp.end(), 8, 0);
-  for (const auto& [name, datagram] : std::vector<std::pair<const char*, TBytes>>{
-           {"echo request", request},
-           {"cut short", shortReply},
-           {"not IPv4", notIPv4},
-           {"report about UDP", reportOfUdp},
-           {"empty", {}}}) {
+  for (const auto& [name, datagram] :
+       std::vector<std::pair<const char*, TBytes>>{{"echo request", request},
+                                                   {"cut short", shortReply},
+                                                   {"not IPv4", notIPv4},
+                                                   {"report about UDP", reportOfUdp},
+                                                   {"empty", {}}}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ParseRawIcmp(datagram).has_value());
   }
