@@ -11,11 +11,11 @@
 namespace ostrel::platform::linux_os {
 
 // ARP requests with an AF_PACKET socket on the interface of the kernel's route to the address.
-// Two attempts of 400 ms each: at most 800 ms in all (plus a netlink route query of at most
-// 500 ms that normally answers at once), long enough for a slow host on a busy LAN and short
-// enough that a range scan of silent addresses does not stall. Addresses behind a gateway, on a
-// non-Ethernet interface or of this machine get NoAnswer without a request; without
-// CAP_NET_RAW the answer is Unavailable.
+// Two attempts of 400 ms each: at most 800 ms of waiting for answers, plus a netlink route query
+// bounded by 200 ms that normally answers at once, so at most 1 s in all. Two attempts ride out
+// one lost request; 400 ms is far above a LAN round trip yet keeps a scan of silent addresses
+// moving. Addresses behind a gateway, on a non-Ethernet interface or of this machine get
+// NoAnswer without a request; without CAP_NET_RAW the answer is Unavailable.
 class TLinuxArpRequester final : public os::IArpRequester {
 public:
   static constexpr int kAttempts = 2;

@@ -21,7 +21,8 @@ enum class TIcmpMode {
 // ICMP echo for Linux. With ping sockets every attempt has its own socket and the kernel keeps
 // replies apart. Raw sockets see every ICMP datagram of the host, so one raw socket is shared
 // and a reader thread hands each reply to the attempt that waits for its (identifier,
-// sequence). An attempt never waits longer than its time-out.
+// sequence). An attempt never waits longer than its time-out. One instance serves the whole
+// program: every thread may call Echo at once.
 class TLinuxIcmpEcho final : public os::IIcmpEcho {
 public:
   // Picks ping sockets, else a raw socket, else unavailable. preferRaw skips ping sockets.

@@ -106,7 +106,7 @@ std::optional<TRoute> LookupRoute(net::TIPv4 address) {
   if (::sendto(socket.Get(), request.data(), request.size(), 0,
                reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0)
     return std::nullopt;
-  const TDeadline deadline{std::chrono::milliseconds(500)};
+  const TDeadline deadline{std::chrono::milliseconds(200)};
   std::array<std::uint8_t, 8192> buffer{};
   while (!deadline.Passed()) {
     pollfd waiter{socket.Get(), POLLIN, 0};

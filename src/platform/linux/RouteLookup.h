@@ -25,7 +25,8 @@ struct TRoute {
 [[nodiscard]] std::optional<TRoute> ParseRouteReply(std::span<const std::uint8_t> reply,
                                                     std::uint32_t sequence);
 
-// Asks the kernel over netlink; sends nothing on the network. Waits at most 500 ms.
+// Asks the kernel over netlink; sends nothing on the network. Waits at most 200 ms (the kernel
+// normally answers at once).
 [[nodiscard]] std::optional<TRoute> LookupRoute(net::TIPv4 address);
 
 } // namespace ostrel::platform::linux_os
