@@ -15,14 +15,14 @@ int RunArpCommand(const TArgs& args, TCliContext& context) {
     return kExitBadInput;
   }
   const net::TIPv4 address = probes::ParseDottedIPv4(args[0]);
-  const std::string dotted = probes::DottedIPv4(address);
+  const std::string dotted = net::IPv4ToStr(address);
   auto backends = MakeProbeBackends();
   std::int64_t arpTime = -1;
   std::string mac =
       probes::GetMACAddressByARP(address, arpTime, *backends.ArpRequester, *backends.ArpCache);
   if (mac.empty()) {
-    probes::TAddressMacList arpCacheList;
-    probes::TAddressMacList localMacList;
+    refdata::TThreadStringList arpCacheList;
+    refdata::TThreadStringList localMacList;
     mac = probes::GetMACFromARPCache(dotted, false, arpCacheList, *backends.ArpCache);
     if (mac.empty())
       mac = probes::GetMACFromLocalAdapters(dotted, false, localMacList, *backends.LocalAdapters);

@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
+#include "cli/PortCommand.h"
 #include "cli/ProbeCommands.h"
+#include "cli/VendorCommand.h"
 
 namespace ostrel::cli {
 
@@ -7,6 +9,8 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       {"version", "", "Print the program's name, version and licence",
        [](const TArgs&, TCliContext& context) { return RunCli({"--version"}, context); }},
+      {"vendor", "MAC...", "Print the network-card vendor of each MAC address", RunVendorCommand},
+      {"port", "PORT...", "Print the service description of each port number", RunPortCommand},
       {"ping", "ADDR [RETRIES [TIMEOUT_MS]]",
        "Ping a host (ICMP echo) and print its mean round trip", RunPingCommand},
       {"arp", "ADDR", "Find a host's MAC by ARP, the neighbour table or the local adapters",

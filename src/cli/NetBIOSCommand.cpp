@@ -14,7 +14,7 @@ int RunNetBIOSCommand(const TArgs& args, TCliContext& context) {
     context.Err << "ostrel-cli netbios: expected one IPv4 address\n";
     return kExitBadInput;
   }
-  const std::string dotted = probes::DottedIPv4(probes::ParseDottedIPv4(args[0]));
+  const std::string dotted = net::IPv4ToStr(probes::ParseDottedIPv4(args[0]));
   auto backends = MakeProbeBackends();
   const auto start = std::chrono::steady_clock::now();
   const probes::TNetBIOSInfo info =

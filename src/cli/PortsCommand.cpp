@@ -1,6 +1,7 @@
 #include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
 
+#include "core/probes/AddressText.h"
 #include "core/probes/TcpPorts.h"
 
 #include <chrono>
@@ -20,6 +21,8 @@ int RunPortsCommand(const TArgs& args, TCliContext& context) {
       list += ' ';
     list += args[i];
   }
+  // Strict here: a mistyped address must not become another address to connect to.
+  (void)probes::ParseDottedIPv4(args[0]);
   auto backends = MakeProbeBackends();
   const auto start = std::chrono::steady_clock::now();
   std::string tcpPorts;

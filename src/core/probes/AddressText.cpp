@@ -1,14 +1,8 @@
 #include "core/probes/AddressText.h"
 
-#include "core/Error.h"
-
 #include <fmt/format.h>
 
 namespace ostrel::probes {
-
-std::string DottedIPv4(net::TIPv4 address) {
-  return fmt::format("{}.{}.{}.{}", address.A(), address.B(), address.C(), address.D());
-}
 
 bool TryParseDottedIPv4(const std::string& text, net::TIPv4& address) {
   std::uint32_t value = 0;
@@ -41,7 +35,7 @@ bool TryParseDottedIPv4(const std::string& text, net::TIPv4& address) {
 net::TIPv4 ParseDottedIPv4(const std::string& text) {
   net::TIPv4 address;
   if (!TryParseDottedIPv4(text, address))
-    throw EOstrelError(fmt::format("'{}' is not a valid IPv4 address", text));
+    throw net::EIPv4Error(fmt::format("'{}' is not a valid IPv4 address", text));
   return address;
 }
 

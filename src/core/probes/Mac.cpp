@@ -1,7 +1,5 @@
 #include "core/probes/Mac.h"
 
-#include "core/probes/AddressText.h"
-
 #include <array>
 #include <chrono>
 #include <optional>
@@ -78,18 +76,18 @@ std::string GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime,
   return {};
 }
 
-void LoadARPCache(TAddressMacList& target, bool clear, os::IArpCache& cache) {
+void LoadARPCache(refdata::TThreadStringList& target, bool clear, os::IArpCache& cache) {
   if (clear)
     target.Clear();
-  std::vector<TAddressMacList::TLine> lines;
+  std::vector<std::string> lines;
   for (const auto& row : cache.ReadArpCache()) {
     if (!row.Invalid)
-      lines.emplace_back(DottedIPv4(row.Address), MACBytesToStr(row.Mac));
+      lines.push_back(net::IPv4ToStr(row.Address) + "=" + MACBytesToStr(row.Mac));
   }
-  target.Append(lines);
+  target.AddStrings(lines);
 }
 
-void LoadLocalMACs(TAddressMacList& target, bool clear, os::ILocalAdapters& adapters) {
+void LoadLocalMACs(refdata::TThreadStringList& target, bool clear, os::ILocalAdapters& adapters) {
   if (clear)
     target.Clear();
   struct TPending {
@@ -99,7 +97,7 @@ void LoadLocalMACs(TAddressMacList& target, bool clear, os::ILocalAdapters& adap
   };
   std::vector<TPending> pending;
   for (const auto& row : adapters.ReadAddresses())
-    pending.push_back({DottedIPv4(row.Address), row.InterfaceIndex, std::nullopt});
+    pending.push_back({net::IPv4ToStr(row.Address), row.InterfaceIndex, std::nullopt});
   for (const auto& adapter : adapters.ReadAdapters()) {
     for (auto& line : pending) {
       if (!line.Mac && line.InterfaceIndex == adapter.InterfaceIndex) {
@@ -117,26 +115,27 @@ void LoadLocalMACs(TAddressMacList& target, bool clear, os::ILocalAdapters& adap
       }
     }
   }
-  std::vector<TAddressMacList::TLine> lines;
+  std::vector<std::string> lines;
   for (auto& line : pending) {
     if (line.Mac)
-      lines.emplace_back(std::move(line.Address), std::move(*line.Mac));
+      lines.push_back(line.Address + "=" + *line.Mac);
   }
-  target.Append(lines);
+  target.AddStrings(lines);
 }
 
-std::string GetMACFromARPCache(const std::string& address, bool refresh, TAddressMacList& list,
-                               os::IArpCache& cache) {
-  if (refresh || list.IsEmpty())
+std::string GetMACFromARPCache(const std::string& address, bool refresh,
+                               refdata::TThreadStringList& list, os::IArpCache& cache) {
+  if (refresh || list.Count() == 0)
     LoadARPCache(list, true, cache);
-  return list.Find(address);
+  return list.GetValue(address);
 }
 
-std::string GetMACFromLocalAdapters(const std::string& address, bool refresh, TAddressMacList& list,
+std::string GetMACFromLocalAdapters(const std::string& address, bool refresh,
+                                    refdata::TThreadStringList& list,
                                     os::ILocalAdapters& adapters) {
-  if (refresh || list.IsEmpty())
+  if (refresh || list.Count() == 0)
     LoadLocalMACs(list, true, adapters);
-  return list.Find(address);
+  return list.GetValue(address);
 }
 
 } // namespace ostrel::probes

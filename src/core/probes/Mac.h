@@ -4,7 +4,7 @@
 #include "core/os/ArpCache.h"
 #include "core/os/ArpRequester.h"
 #include "core/os/LocalAdapters.h"
-#include "core/probes/AddressMacList.h"
+#include "core/refdata/ThreadStringList.h"
 
 #include <cstdint>
 #include <span>
@@ -25,19 +25,22 @@ namespace ostrel::probes {
 [[nodiscard]] std::string GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime,
                                              os::IArpRequester& requester, os::IArpCache& cache);
 
-// Fills target with "address = MAC" lines of the neighbour table (MAC empty for unresolved
+// Appends to target "address=MAC" lines of the neighbour table (MAC empty for unresolved
 // rows); invalid rows are left out.
-void LoadARPCache(TAddressMacList& target, bool clear, os::IArpCache& cache);
+void LoadARPCache(refdata::TThreadStringList& target, bool clear, os::IArpCache& cache);
 
-// Fills target with "address = MAC" lines of this machine's adapters: only the first address
+// Appends to target "address=MAC" lines of this machine's adapters: only the first address
 // of an interface (in address order) receives its MAC; addresses without an adapter are left out.
-void LoadLocalMACs(TAddressMacList& target, bool clear, os::ILocalAdapters& adapters);
+void LoadLocalMACs(refdata::TThreadStringList& target, bool clear, os::ILocalAdapters& adapters);
 
-// Lookups in the snapshots; the list is (re)loaded when refresh is set or it is empty.
+// Lookups in the snapshots (ARPCacheList and LocalMACList of the program): the first line of the
+// address gives the MAC. The list is (re)loaded when refresh is set or it is empty; a scan
+// clears both when it starts, so each is read once per scan.
 [[nodiscard]] std::string GetMACFromARPCache(const std::string& address, bool refresh,
-                                             TAddressMacList& list, os::IArpCache& cache);
+                                             refdata::TThreadStringList& list,
+                                             os::IArpCache& cache);
 [[nodiscard]] std::string GetMACFromLocalAdapters(const std::string& address, bool refresh,
-                                                  TAddressMacList& list,
+                                                  refdata::TThreadStringList& list,
                                                   os::ILocalAdapters& adapters);
 
 } // namespace ostrel::probes

@@ -1,7 +1,5 @@
 #include "core/probes/NameResolution.h"
 
-#include "core/probes/AddressText.h"
-
 #include <cctype>
 
 namespace ostrel::probes {
@@ -42,7 +40,7 @@ std::string GetHostNameByIPv4(net::TIPv4 address, os::IResolver& resolver) {
 }
 
 std::string GetHostNameByAddress(const std::string& address, os::IResolver& resolver) {
-  return GetHostNameByIPv4(ParseDottedIPv4(address), resolver);
+  return GetHostNameByIPv4(net::StrToIPv4(address), resolver);
 }
 
 std::string GetIPv4AddressesByName(const std::string& name, os::IResolver& resolver) {
@@ -55,7 +53,7 @@ std::string GetIPv4AddressesByName(const std::string& name, os::IResolver& resol
       continue;
     if (!result.empty())
       result += ',';
-    result += DottedIPv4(resolved.IPv4);
+    result += net::IPv4ToStr(resolved.IPv4);
   }
   return result;
 }
@@ -71,7 +69,7 @@ void GetHostAddresses(const std::string& name, TIPData& data, os::TAddressFamily
     if (info.Name.empty())
       continue;
     if (resolved.Family == os::TAddressFamily::IPv4)
-      info.IP4 = DottedIPv4(resolved.IPv4);
+      info.IP4 = net::IPv4ToStr(resolved.IPv4);
     else if (resolved.Family == os::TAddressFamily::IPv6)
       info.IP6 = UpperCase(resolved.IPv6Text);
     else

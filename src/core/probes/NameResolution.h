@@ -12,8 +12,8 @@ namespace ostrel::probes {
 // resolver does (resolv.conf "timeout" x "attempts" per server).
 [[nodiscard]] std::string GetHostNameByIPv4(net::TIPv4 address, os::IResolver& resolver);
 
-// The same for a dotted text; raises EOstrelError "'%s' is not a valid IPv4 address" for a
-// text that is not one.
+// The same for a dotted text read by StrToIPv4, which raises net::EIPv4Error for a text with
+// fewer than four parts.
 [[nodiscard]] std::string GetHostNameByAddress(const std::string& address, os::IResolver& resolver);
 
 // Every IPv4 address of the name, dotted, joined by ","; empty when unknown or blank (a blank

@@ -1,7 +1,5 @@
 #include "core/probes/TcpPorts.h"
 
-#include "core/probes/AddressText.h"
-
 #include <vector>
 
 namespace ostrel::probes {
@@ -42,7 +40,7 @@ std::int64_t ReadPortNumber(const std::string& item) {
 
 bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSeconds,
                 os::ITcpConnector& connector) {
-  const net::TIPv4 target = ParseDottedIPv4(address);
+  const net::TIPv4 target = net::StrToIPv4(address);
   if (port < 1 || port > 65535)
     return false;
   return connector.Connect(target, static_cast<std::uint16_t>(port), timeoutSeconds);

@@ -12,8 +12,9 @@ namespace ostrel::probes {
 inline constexpr int kPortTimeoutSeconds = 5;
 
 // True when a TCP connection to the port was established. A refused port answers at once, a
-// silent one after timeoutSeconds; -1 makes a blocking connect. Raises EOstrelError for a text
-// that is not a dotted IPv4 address; ports outside 1..65535 are closed without an attempt.
+// silent one after timeoutSeconds; -1 makes a blocking connect. The text is read by StrToIPv4,
+// which raises net::EIPv4Error for fewer than four parts; ports outside 1..65535 are closed without
+// an attempt.
 [[nodiscard]] bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSeconds,
                               os::ITcpConnector& connector);
 

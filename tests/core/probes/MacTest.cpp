@@ -99,7 +99,7 @@ TEST(MacTest, ArpCacheSnapshotLookups) {
       {net::TIPv4::FromOctets(10, 0, 0, 9), {0, 0, 0, 0, 0, 0}, false},
       {net::TIPv4::FromOctets(10, 0, 0, 8), {1, 1, 1, 1, 1, 1}, true},
   };
-  TAddressMacList list;
+  refdata::TThreadStringList list;
   EXPECT_EQ(GetMACFromARPCache("1.2.3.4", false, list, cache), "AA-BB-CC-00-11-22");
   EXPECT_EQ(GetMACFromARPCache("11.2.3.4", false, list, cache), "");
   EXPECT_EQ(GetMACFromARPCache("10.0.0.9", false, list, cache), "");
@@ -108,7 +108,8 @@ TEST(MacTest, ArpCacheSnapshotLookups) {
   // The zero-MAC row is kept with an empty value; the invalid row is left out.
   const auto lines = list.Lines();
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[1], (TAddressMacList::TLine{"10.0.0.9", ""}));
+  EXPECT_EQ(lines[0], "1.2.3.4=AA-BB-CC-00-11-22");
+  EXPECT_EQ(lines[1], "10.0.0.9=");
 
   cache.Rows = {{net::TIPv4::FromOctets(1, 2, 3, 4), {1, 2, 3, 4, 5, 6}, false}};
   EXPECT_EQ(GetMACFromARPCache("1.2.3.4", true, list, cache), "01-02-03-04-05-06");
@@ -128,7 +129,7 @@ TEST(MacTest, LocalAdaptersMapOnlyTheFirstAddressOfAnInterface) {
       {net::TIPv4::FromOctets(10, 9, 9, 9), 7},
   };
   adapters.Adapters = {{2, {0x00, 0x0c, 0x29, 0xaa, 0xbb, 0xcc}}, {7, {0, 0, 0, 0, 0, 0}}};
-  TAddressMacList list;
+  refdata::TThreadStringList list;
   EXPECT_EQ(GetMACFromLocalAdapters("192.168.1.10", false, list, adapters), "00-0C-29-AA-BB-CC");
   EXPECT_EQ(GetMACFromLocalAdapters("192.168.1.11", false, list, adapters), "");
   EXPECT_EQ(GetMACFromLocalAdapters("127.0.0.1", false, list, adapters), "");

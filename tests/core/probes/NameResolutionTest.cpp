@@ -2,8 +2,6 @@
 
 #include "ProbeFakes.h"
 
-#include "core/Error.h"
-
 #include <gtest/gtest.h>
 
 namespace ostrel::probes {
@@ -22,12 +20,12 @@ TEST(NameResolutionTest, ReverseLookup) {
 
 TEST(NameResolutionTest, ReverseLookupOfBadTextRaises) {
   TFakeResolver resolver;
-  for (const char* text : {"10.0.0", "", "10.0.0.256", "a.b.c.d", "10.0.0.5 "}) {
+  for (const char* text : {"10.0.0", "", "10.0", "printer"}) {
     SCOPED_TRACE(text);
     try {
       (void)GetHostNameByAddress(text, resolver);
       ADD_FAILURE() << "no exception";
-    } catch (const EOstrelError& error) {
+    } catch (const net::EIPv4Error& error) {
       EXPECT_EQ(std::string(error.what()),
                 std::string("'") + text + "' is not a valid IPv4 address");
     }

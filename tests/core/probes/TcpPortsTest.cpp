@@ -2,8 +2,6 @@
 
 #include "ProbeFakes.h"
 
-#include "core/Error.h"
-
 #include <gtest/gtest.h>
 
 namespace ostrel::probes {
@@ -53,9 +51,9 @@ TEST(TcpPortsTest, CancelStopsAfterTheCurrentPort) {
 
 TEST(TcpPortsTest, BadAddressRaises) {
   test::TFakeTcpConnector connector;
-  EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), EOstrelError);
+  EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), net::EIPv4Error);
   std::string ports;
-  EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), EOstrelError);
+  EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), net::EIPv4Error);
   EXPECT_TRUE(connector.Attempts.empty());
 }
 
