@@ -70,7 +70,7 @@ while read -r -u 3 name address mac icmp ports netbios dnsname; do
     expect_eq "$name: NetBIOS MAC of Samba is discarded" "$(field MACAddress)" ""
   else
     expect_eq "$name: no NetBIOS answer" "$(field Name)$(field MACAddress)" ""
-    expect_le "$name: no NetBIOS answer within the bound" "$ELAPSED" 1700
+    expect_le "$name: \"port unreachable\" ends the NetBIOS query at once" "$ELAPSED" 1000
   fi
 
   if [ "$dnsname" != "-" ]; then
@@ -96,19 +96,21 @@ scan arp "$LAB_SCANNER_ADDRESS"
 expect_eq "scanner: own MAC from the local adapters" "$(field MACAddress)" "$(mac_text "$LAB_SCANNER_MAC")"
 expect_eq "scanner: own MAC counts as found at once" "$(field ARPTime)" "0"
 
-# Nothing lives at the silent address: every probe gives up within its bound.
+# Nothing lives at the silent address: every probe gives up within its bound. The times are of
+# the whole command, so each limit adds a margin for starting the process in the namespace.
+margin=700
 scan ping 192.0.2.17 2 300
 expect_eq "silent: ping" "$(field PingTime)" "-1"
-expect_le "silent: ping within 2 x 300 ms" "$ELAPSED" 900
+expect_le "silent: ping within 2 x 300 ms" "$ELAPSED" $((600 + margin))
 scan arp 192.0.2.17
 expect_eq "silent: ARP" "$(field MACAddress)" ""
-expect_le "silent: ARP within its bound" "$ELAPSED" 1300
+expect_le "silent: ARP within 1 s" "$ELAPSED" $((1000 + margin))
 scan netbios 192.0.2.17
 expect_eq "silent: NetBIOS" "$(field Name)" ""
-expect_le "silent: NetBIOS within 1.5 s" "$ELAPSED" 1800
+expect_le "silent: NetBIOS within 1.5 s" "$ELAPSED" $((1500 + margin))
 scan ports 192.0.2.17 80
 expect_eq "silent: ports" "$(field TCPPorts)" ""
-expect_le "silent: a port within 5 s" "$ELAPSED" 5600
+expect_le "silent: a port within 5 s" "$ELAPSED" $((5000 + margin))
 scan resolve nosuchhost.lab.test
 expect_eq "unknown name" "$(field IPv4Addresses)" ""
 

@@ -2,6 +2,8 @@
 
 #include "NodeStatusBuilder.h"
 
+#include "core/probes/NetBIOS.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,7 +105,16 @@ TEST(NodeStatusTest, DecodesACapturedSambaAnswer) {
   const std::uint16_t id = static_cast<std::uint16_t>((datagram.at(0) << 8) | datagram.at(1));
   const auto status = DecodeNodeStatusResponse(datagram, id);
   ASSERT_TRUE(status.has_value());
-  EXPECT_GE(status->Names.size(), 3U);
+  ASSERT_EQ(status->Names.size(), 8U);
+  EXPECT_EQ(status->Names[0].Flags, 0x04);
+  EXPECT_EQ(status->Names[4].Name[15], 0x03);
+  EXPECT_EQ(status->Names[7].Flags, 0x84);
+  EXPECT_EQ(status->AdapterAddress, (std::array<std::uint8_t, 6>{})) << "Samba sends no unit id";
+  const TNetBIOSInfo info = ReadNetBIOSInfo(*status);
+  EXPECT_EQ(info.MachineName, "LABPC01");
+  EXPECT_EQ(info.Domain, "LABGROUP");
+  EXPECT_EQ(info.User, "JSMITH");
+  EXPECT_EQ(info.MAC, "00-00-00-00-00-00");
 }
 
 } // namespace
