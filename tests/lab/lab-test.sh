@@ -97,8 +97,10 @@ expect_eq "scanner: own MAC from the local adapters" "$(field MACAddress)" "$(ma
 expect_eq "scanner: own MAC counts as found at once" "$(field ARPTime)" "0"
 
 # Nothing lives at the silent address: every probe gives up within its bound. The times are of
-# the whole command, so each limit adds a margin for starting the process in the namespace.
-margin=700
+# the whole command, so each limit adds the time a trivial command takes (process start in the
+# namespace, slower in sanitizer builds) and some slack.
+scan version
+margin=$((ELAPSED + 500))
 scan ping 192.0.2.17 2 300
 expect_eq "silent: ping" "$(field PingTime)" "-1"
 expect_le "silent: ping within 2 x 300 ms" "$ELAPSED" $((600 + margin))
