@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace ostrel::probes {
@@ -89,6 +90,29 @@ TEST(NodeStatusTest, RejectsWhatIsNotAnAnswerToThisRequest) {
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
     EXPECT_FALSE(DecodeNodeStatusResponse(testCase.Datagram, testCase.Id).has_value());
+  }
+}
+
+// Hostile datagrams: seeded random cuts and byte flips of a good answer must never read past the
+// datagram (the ASan build checks) nor yield more than 16 names.
+TEST(NodeStatusTest, MangledAnswersAreReadSafely) {
+  test::TNodeStatusBuilder builder(0x0101);
+  for (int i = 0; i < 20; ++i)
+    builder.Add("NAME" + std::to_string(i), 0x20, 0x0400);
+  builder.Unit = {1, 2, 3, 4, 5, 6};
+  const auto good = builder.Build();
+  std::mt19937 random(1002);
+  for (int round = 0; round < 3000; ++round) {
+    auto datagram = good;
+    datagram.resize(random() % (good.size() + 1));
+    const auto flips = random() % 6;
+    for (std::size_t i = 0; i < flips && !datagram.empty(); ++i)
+      datagram[random() % datagram.size()] = static_cast<std::uint8_t>(random());
+    const auto status = DecodeNodeStatusResponse(datagram, 0x0101);
+    if (status) {
+      EXPECT_LE(status->Names.size(), kMaxNodeNames);
+      (void)ReadNetBIOSInfo(*status);
+    }
   }
 }
 

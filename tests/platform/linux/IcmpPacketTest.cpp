@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace ostrel::platform::linux_os {
 namespace {
 
@@ -75,6 +77,25 @@ TEST(IcmpPacketTest, IgnoresWhatIsNotForUs) {
                                                    {"empty", {}}}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ParseRawIcmp(datagram).has_value());
+  }
+}
+
+// Datagrams come from anyone on the network: random ones must be read without going out of bounds.
+TEST(IcmpPacketTest, RandomDatagramsAreReadSafely) {
+  std::mt19937 random(792);
+  TBytes base = IPv4Header(1, kRouter, kUs);
+  base.insert(base.end(), {3, 1, 0, 0, 0, 0, 0, 0});
+  const TBytes quoted = IPv4Header(1, kUs, kHost);
+  base.insert(base.end(), quoted.begin(), quoted.end());
+  const auto echo = BuildEchoRequest(1, 2, "");
+  base.insert(base.end(), echo.begin(), echo.end());
+  for (int round = 0; round < 3000; ++round) {
+    TBytes datagram = base;
+    datagram.resize(random() % (base.size() + 1));
+    for (std::size_t i = 0, flips = random() % 4; i < flips && !datagram.empty(); ++i)
+      datagram[random() % datagram.size()] = static_cast<std::uint8_t>(random());
+    (void)ParseRawIcmp(datagram);
+    (void)ParsePingSocketReply(datagram, kHost);
   }
 }
 
