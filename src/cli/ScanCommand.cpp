@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -132,7 +133,9 @@ TScanOptions ParseScanOptions(const TArgs& args) {
 
 // Ctrl+C during a scan: the handler only notes the press; the main thread turns it into the
 // Cancel command. A second press ends the program as usual.
-volatile std::sig_atomic_t gInterrupted = 0; // NOLINT: a signal handler's flag must be global
+// A lock-free atomic, so the handler may set it on whichever thread the signal arrives.
+std::atomic<int> gInterrupted{0}; // NOLINT: a signal handler's flag must be global
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteInterrupt(int) {
   gInterrupted = 1;

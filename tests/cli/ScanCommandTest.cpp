@@ -139,8 +139,11 @@ TEST_F(ScanCommandTest, NoAnswerMeansExitOne) {
 }
 
 TEST_F(ScanCommandTest, CtrlCCancelsAndStillReportsWhatWasFound) {
-  for (int host = 4; host <= 40; ++host)
+  // Slow enough that the press is noticed (within one 100 ms wait) long before the last host.
+  for (int host = 4; host <= 40; ++host) {
     Probes.Hosts[Ip(host).Value].Ping = 1;
+    Probes.Hosts[Ip(host).Value].PingDelay = std::chrono::milliseconds(20);
+  }
   Probes.OnStep = [](const std::string& step, net::TIPv4 address) {
     if (step == "ReverseName" && address == Ip(1))
       std::raise(SIGINT);
@@ -151,7 +154,13 @@ TEST_F(ScanCommandTest, CtrlCCancelsAndStillReportsWhatWasFound) {
   EXPECT_NE(run.Err.find("Performing IP range scan...Cancelling..."), std::string::npos) << run.Err;
   EXPECT_NE(run.Out.find("10.0.0.1"), std::string::npos) << "found before the press";
   EXPECT_EQ(run.Out.find("10.0.0.40"), std::string::npos);
-  EXPECT_EQ(devices::LoadDeviceFile(csv).size(), 1U);
+  const auto saved = devices::LoadDeviceFile(csv);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.front().IPv4Address, "10.0.0.1");
+  EXPECT_LT(saved.size(), 20U);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(run.Out.begin(), run.Out.end(), '\n')),
+            saved.size() + 1)
+      << "the table shows what the file holds";
   fs::remove(csv);
   // The handler is gone again: the default action would end the test program, so only look.
   struct sigaction current {};
