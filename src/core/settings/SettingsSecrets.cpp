@@ -6,6 +6,9 @@ namespace ostrel::settings {
 namespace {
 
 constexpr const char* kNoStore = "No secret store is running";
+constexpr const char* kMovedOnSave =
+    "The protected values are still in the settings file; the next save moves them into the "
+    "secret store";
 
 std::string StatusText(const os::TSecretResult& result) {
   switch (result.Status) {
@@ -13,6 +16,8 @@ std::string StatusText(const os::TSecretResult& result) {
     return result.Message.empty() ? kNoStore : result.Message;
   case os::TSecretStatus::TimedOut:
     return "The secret store did not answer in time";
+  case os::TSecretStatus::Ok:
+    return result.Message;
   default:
     return result.Message.empty() ? "The secret store failed" : result.Message;
   }
@@ -53,11 +58,16 @@ void TSettingsSecrets::AfterRestore(TLayoutManagerValues& values,
       FRestored[name] = {fileText, true};
       continue;
     }
+    const os::TSecretResult result = FStore->ReadSecret(name, FTimeout);
     if (!fileText.empty()) {
+      // The file's copy is newer; the store's answer only tells whether the next save can move
+      // the value there.
       FRestored[name] = {fileText, true};
+      const bool storeRuns = result.Status == os::TSecretStatus::Ok ||
+                             result.Status == os::TSecretStatus::NotFound;
+      Fallback(storeRuns ? os::TSecretResult{os::TSecretStatus::Ok, {}, kMovedOnSave} : result);
       continue;
     }
-    const os::TSecretResult result = FStore->ReadSecret(name, FTimeout);
     if (result.Status == os::TSecretStatus::Ok) {
       values.SetValueByName(name, result.Value);
       FRestored[name] = {result.Value, true};

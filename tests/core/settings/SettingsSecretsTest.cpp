@@ -122,7 +122,10 @@ TEST_F(SettingsSecretsTest, AValueLeftInTheFileMovesIntoTheStore) {
   ASSERT_TRUE(FStore.WriteSecret("VTAK", "OLD-KEY", {}).Status == TSecretStatus::Ok);
   TSession session(FFile, &FStore);
   EXPECT_EQ(session.Get("VTAK"), "NEW-KEY") << "the file's copy is newer than the store's";
+  EXPECT_EQ(session.Secrets.GetLocation(), TSettingsSecrets::TLocation::SettingsFile);
+  EXPECT_NE(session.Secrets.GetMessage().find("next save"), std::string::npos);
   session.SaveWith(session.Get("Creds"), session.Get("VTAK"));
+  EXPECT_EQ(session.Secrets.GetLocation(), TSettingsSecrets::TLocation::SecretStore);
   EXPECT_EQ(FStore.Peek("VTAK"), "NEW-KEY");
   EXPECT_EQ(FStore.Peek("Creds"), "new creds");
   EXPECT_EQ(session.Stored("VTAK"), "");
