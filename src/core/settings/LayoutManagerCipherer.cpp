@@ -1,6 +1,6 @@
 #include "core/settings/LayoutManagerCipherer.h"
 
-#include "core/settings/AnsiText.h"
+#include "core/text/Windows1252.h"
 #include "core/settings/HexText.h"
 
 namespace ostrel::settings {
@@ -22,8 +22,8 @@ std::string TLayoutManagerCipherer::EncryptText(std::string_view text, std::stri
   if (text.empty()) {
     return {};
   }
-  std::string bytes = Utf8ToAnsi(text);
-  XorWithKey(bytes, Utf8ToAnsi(key));
+  std::string bytes = ostrel::text::Utf8ToWindows1252(text).Text;
+  XorWithKey(bytes, ostrel::text::Utf8ToWindows1252(key).Text);
   return BytesToHex(bytes);
 }
 
@@ -32,10 +32,10 @@ std::string TLayoutManagerCipherer::DecryptText(std::string_view text, std::stri
   if (!bytes || bytes->empty()) {
     return {};
   }
-  XorWithKey(*bytes, Utf8ToAnsi(key));
+  XorWithKey(*bytes, ostrel::text::Utf8ToWindows1252(key).Text);
   // Read back through the same code page that EncryptText wrote with, so that characters such
   // as the euro sign survive the round trip.
-  return AnsiToUtf8(*bytes);
+  return ostrel::text::Windows1252ToUtf8(*bytes);
 }
 
 } // namespace ostrel::settings

@@ -1,6 +1,6 @@
-#include "core/settings/AnsiText.h"
 #include "core/settings/LayoutManagerCipherer.h"
 #include "core/settings/LayoutManagerRC4Cipherer.h"
+#include "core/text/Windows1252.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -9,32 +9,6 @@
 
 namespace ostrel::settings {
 namespace {
-
-TEST(AnsiTextTest, Windows1252BothWays) {
-  struct TCase {
-    std::string Utf8;
-    std::string Ansi;
-  };
-  const TCase cases[] = {
-      {"plain", "plain"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e"},         // Grüße
-      {"\xE2\x82\xAC \xE2\x80\x9C\xC5\xA0", "\x80 \x93\x8A"}, // € “Š
-      {"\xC3\xBF", "\xFF"},                                   // ÿ
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Utf8);
-    EXPECT_EQ(Utf8ToAnsi(c.Utf8), c.Ansi);
-    EXPECT_EQ(AnsiToUtf8(c.Ansi), c.Utf8);
-  }
-}
-
-TEST(AnsiTextTest, UnmappableAndInvalidBecomeDefaultCharacter) {
-  EXPECT_EQ(Utf8ToAnsi("a\xE4\xB8\xAD" "b"), "a?b");     // CJK character
-  EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80"), "?");         // emoji
-  EXPECT_EQ(Utf8ToAnsi("a\xFF" "b\xC3"), "a?b?");         // invalid and truncated UTF-8
-  EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"), "???");           // encoded surrogate is invalid
-  EXPECT_EQ(AnsiToUtf8("\x81\x9D"), "\xC2\x81\xC2\x9D"); // undefined bytes keep their code
-}
 
 class LayoutManagerCiphererTest : public testing::TestWithParam<const char*> {
 protected:
@@ -55,7 +29,7 @@ TEST_P(LayoutManagerCiphererTest, RoundTripsAndStoredForm) {
     for (const std::string& text : texts) {
       SCOPED_TRACE(key + " / " + text.substr(0, 12));
       const std::string stored = cipherer->EncryptText(text, key);
-      EXPECT_EQ(stored.size(), Utf8ToAnsi(text).size() * 2);
+      EXPECT_EQ(stored.size(), ostrel::text::Utf8ToWindows1252(text).Text.size() * 2);
       EXPECT_EQ(stored.find_first_not_of("0123456789ABCDEF"), std::string::npos);
       EXPECT_EQ(cipherer->EncryptText(text, key), stored) << "same text, same stored form";
       EXPECT_EQ(cipherer->DecryptText(stored, key), text);
