@@ -28,8 +28,7 @@ public:
   virtual ~ISecretStore() = default;
   [[nodiscard]] virtual TSecretResult ReadSecret(const std::string& name,
                                                  std::chrono::milliseconds timeout) = 0;
-  [[nodiscard]] virtual TSecretResult WriteSecret(const std::string& name,
-                                                  const std::string& value,
+  [[nodiscard]] virtual TSecretResult WriteSecret(const std::string& name, const std::string& value,
                                                   std::chrono::milliseconds timeout) = 0;
   // Deleting a secret that does not exist is Ok.
   [[nodiscard]] virtual TSecretResult DeleteSecret(const std::string& name,

@@ -27,14 +27,13 @@ bool HasLineBreak(std::string_view text) {
 void CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
   if (HasLineBreak(section) || section.find(']') != std::string_view::npos ||
       Trim(section) != section || section.empty()) {
-    throw ESettingsFile(fmt::format("Cannot store the section name '{}' in the settings file",
-                                    section));
+    throw ESettingsFile(
+        fmt::format("Cannot store the section name '{}' in the settings file", section));
   }
   if (HasLineBreak(key) || key.find('=') != std::string_view::npos || Trim(key) != key ||
       key.empty() || key.front() == '[' || key.front() == ';' || key.front() == '#') {
-    throw ESettingsFile(
-        fmt::format("Cannot store the key name '{}' in the settings file section '{}'", key,
-                    section));
+    throw ESettingsFile(fmt::format(
+        "Cannot store the key name '{}' in the settings file section '{}'", key, section));
   }
   if (HasLineBreak(value)) {
     throw ESettingsFile(fmt::format(

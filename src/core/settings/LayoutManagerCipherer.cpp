@@ -1,7 +1,7 @@
 #include "core/settings/LayoutManagerCipherer.h"
 
-#include "core/text/Windows1252.h"
 #include "core/settings/HexText.h"
+#include "core/text/Windows1252.h"
 
 namespace ostrel::settings {
 namespace {

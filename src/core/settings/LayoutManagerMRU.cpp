@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kNoStorage = "TLayoutManagerMRU: Storage is not assigned";
 
-std::string ItemKey(int index) { return fmt::format("{:03d}", index); }
+std::string ItemKey(int index) {
+  return fmt::format("{:03d}", index);
+}
 
 } // namespace
 

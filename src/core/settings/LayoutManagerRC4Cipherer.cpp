@@ -1,9 +1,9 @@
 #include "core/settings/LayoutManagerRC4Cipherer.h"
 
-#include "core/text/Windows1252.h"
 #include "core/settings/HexText.h"
 #include "core/settings/Rc4.h"
 #include "core/settings/Sha1.h"
+#include "core/text/Windows1252.h"
 
 #include <algorithm>
 

@@ -23,14 +23,11 @@ public:
   virtual void WriteString(const std::string& section, const std::string& name,
                            const std::string& value) = 0;
   virtual void WriteFloat(const std::string& section, const std::string& name, double value) = 0;
-  virtual void WriteDatetime(const std::string& section, const std::string& name,
-                             double value) = 0;
+  virtual void WriteDatetime(const std::string& section, const std::string& name, double value) = 0;
   virtual void WriteBoolean(const std::string& section, const std::string& name, bool value) = 0;
-  [[nodiscard]] virtual std::int64_t ReadInteger(const std::string& section,
-                                                 const std::string& name,
-                                                 std::int64_t defaultValue) = 0;
-  [[nodiscard]] virtual std::string ReadString(const std::string& section,
-                                               const std::string& name,
+  [[nodiscard]] virtual std::int64_t
+  ReadInteger(const std::string& section, const std::string& name, std::int64_t defaultValue) = 0;
+  [[nodiscard]] virtual std::string ReadString(const std::string& section, const std::string& name,
                                                const std::string& defaultValue) = 0;
   [[nodiscard]] virtual double ReadFloat(const std::string& section, const std::string& name,
                                          double defaultValue) = 0;

@@ -178,9 +178,7 @@ void TLayoutManagerValues::RestoreItem(ILayoutManagerStorage& storage, TLayoutMa
     TLayoutManagerVariant operator()(TStoredDateTime v) const {
       return TStoredDateTime{Storage.ReadDatetime(Section, Name, v.Days)};
     }
-    TLayoutManagerVariant operator()(bool v) const {
-      return Storage.ReadBoolean(Section, Name, v);
-    }
+    TLayoutManagerVariant operator()(bool v) const { return Storage.ReadBoolean(Section, Name, v); }
     TLayoutManagerVariant operator()(std::monostate) const {
       std::string text = Storage.ReadString(Section, Name, {});
       return text.empty() ? TLayoutManagerVariant{} : TLayoutManagerVariant{std::move(text)};

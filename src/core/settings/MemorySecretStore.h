@@ -25,8 +25,8 @@ public:
 
 private:
   mutable std::mutex FLock;
-  std::map<std::string, std::string> FSecrets;   // guarded by FLock
-  std::optional<os::TSecretStatus> FFailure; // guarded by FLock
+  std::map<std::string, std::string> FSecrets; // guarded by FLock
+  std::optional<os::TSecretStatus> FFailure;   // guarded by FLock
 };
 
 } // namespace ostrel::settings

@@ -63,8 +63,8 @@ void TSettingsSecrets::AfterRestore(TLayoutManagerValues& values,
       // The file's copy is newer; the store's answer only tells whether the next save can move
       // the value there.
       FRestored[name] = {fileText, true};
-      const bool storeRuns = result.Status == os::TSecretStatus::Ok ||
-                             result.Status == os::TSecretStatus::NotFound;
+      const bool storeRuns =
+          result.Status == os::TSecretStatus::Ok || result.Status == os::TSecretStatus::NotFound;
       Fallback(storeRuns ? os::TSecretResult{os::TSecretStatus::Ok, {}, kMovedOnSave} : result);
       continue;
     }
@@ -96,8 +96,8 @@ void TSettingsSecrets::BeforeSave(TLayoutManagerValues& values,
       // replace (or delete) a secret we never saw.
       continue;
     }
-    const os::TSecretResult result =
-        text.empty() ? FStore->DeleteSecret(name, FTimeout) : FStore->WriteSecret(name, text, FTimeout);
+    const os::TSecretResult result = text.empty() ? FStore->DeleteSecret(name, FTimeout)
+                                                  : FStore->WriteSecret(name, text, FTimeout);
     if (result.Status == os::TSecretStatus::Ok) {
       values.SetValueByName(name, std::string());
       FRestored[name] = {text, true};

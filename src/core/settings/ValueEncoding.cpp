@@ -73,7 +73,9 @@ std::optional<unsigned> Digits(std::string_view text, std::size_t pos, std::size
 
 } // namespace
 
-std::string IntegerToText(std::int64_t value) { return fmt::format("{}", value); }
+std::string IntegerToText(std::int64_t value) {
+  return fmt::format("{}", value);
+}
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
   text = Trim(text);
@@ -117,14 +119,18 @@ std::int64_t TextToInteger(std::string_view text, std::int64_t defaultValue) {
   return ParseInteger(text).value_or(defaultValue);
 }
 
-std::string BooleanToText(bool value) { return value ? "1" : "0"; }
+std::string BooleanToText(bool value) {
+  return value ? "1" : "0";
+}
 
 bool TextToBoolean(std::string_view text, bool defaultValue) {
   const auto value = ParseInteger(text);
   return value ? *value != 0 : defaultValue;
 }
 
-std::string FloatToText(double value) { return fmt::format("{}", value); }
+std::string FloatToText(double value) {
+  return fmt::format("{}", value);
+}
 
 double TextToFloat(std::string_view text, double defaultValue) {
   text = Trim(text);
@@ -155,8 +161,8 @@ std::string DateTimeToText(double value) {
 std::optional<double> ParseDateTime(std::string_view text) {
   text = Trim(text);
   // 2019-07-21 12:15:49
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
-      text[13] != ':' || text[16] != ':') {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
   const auto year = Digits(text, 0, 4);
@@ -166,8 +172,8 @@ std::optional<double> ParseDateTime(std::string_view text) {
   const auto minute = Digits(text, 14, 2);
   const auto second = Digits(text, 17, 2);
   if (!year || !month || !day || !hour || !minute || !second || *year < 1 || *month < 1 ||
-      *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month) || *hour > 23 ||
-      *minute > 59 || *second > 59) {
+      *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month) || *hour > 23 || *minute > 59 ||
+      *second > 59) {
     return std::nullopt;
   }
   const auto days = static_cast<double>(DaysFromCivil(*year, *month, *day) + kUnixEpochDays);

@@ -44,8 +44,8 @@ TEST(IniDocumentTest, ReadsNamesWithoutRegardToCaseAndValuesVerbatim) {
   EXPECT_EQ(document.SectionNames(),
             (std::vector<std::string>{"Settings", "Twnd_ost_Main\\Tree\\Layout"}));
   EXPECT_EQ(document.ReadSection("settings"),
-            (std::vector<std::string>{"Port=139,3389", "ICMP= 1", "Spaces=  a b  ", "Empty=",
-                                      "Equals=a=b"}));
+            (std::vector<std::string>{"Port=139,3389", "ICMP= 1", "Spaces=  a b  ",
+                                      "Empty=", "Equals=a=b"}));
 }
 
 TEST(IniDocumentTest, RewriteKeepsOrderCommentsAndUnknownLines) {

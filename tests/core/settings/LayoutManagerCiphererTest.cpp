@@ -22,9 +22,15 @@ protected:
 
 TEST_P(LayoutManagerCiphererTest, RoundTripsAndStoredForm) {
   const auto cipherer = Make();
-  const std::string texts[] = {
-      "a", "admin\x1C" "secret\x1C" "comment", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC",
-      std::string(600, 'z'), std::string(512, 'y'), std::string(513, 'w')};
+  const std::string texts[] = {"a",
+                               "admin\x1C"
+                               "secret\x1C"
+                               "comment",
+                               "Gr\xC3\xBC\xC3\x9F"
+                               "e \xE2\x82\xAC",
+                               std::string(600, 'z'),
+                               std::string(512, 'y'),
+                               std::string(513, 'w')};
   for (const std::string& key : {std::string("Ostrel"), std::string(), std::string("k\xC3\xBC")}) {
     for (const std::string& text : texts) {
       SCOPED_TRACE(key + " / " + text.substr(0, 12));
@@ -67,7 +73,11 @@ TEST_P(LayoutManagerCiphererTest, EmptyBadAndOddStoredTexts) {
 
 TEST_P(LayoutManagerCiphererTest, CharactersOutsideTheCodePageComeBackAsQuestionMark) {
   const auto cipherer = Make();
-  EXPECT_EQ(cipherer->DecryptText(cipherer->EncryptText("a\xE4\xB8\xAD" "b", "k"), "k"), "a?b");
+  EXPECT_EQ(cipherer->DecryptText(cipherer->EncryptText("a\xE4\xB8\xAD"
+                                                        "b",
+                                                        "k"),
+                                  "k"),
+            "a?b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LayoutManagerCiphererTest, testing::Values("xor", "rc4"));
@@ -84,7 +94,9 @@ TEST(LayoutManagerRC4CiphererTest, KnownStoredForms) {
   // Reference values from an independent RC4/SHA-1 computation with the same key derivation.
   TLayoutManagerRC4Cipherer cipherer;
   EXPECT_EQ(cipherer.EncryptText("admin", "Ostrel"), "97099A2B4C");
-  EXPECT_EQ(cipherer.EncryptText("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "Schl\xC3\xBCssel"),
+  EXPECT_EQ(cipherer.EncryptText("Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE2\x82\xAC",
+                                 "Schl\xC3\xBCssel"),
             "56C12163E54231");
   EXPECT_EQ(cipherer.EncryptText("x", ""), "7A");
 }

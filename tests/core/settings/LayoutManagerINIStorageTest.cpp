@@ -1,5 +1,5 @@
-#include "core/settings/AtomicFile.h"
 #include "core/settings/LayoutManagerINIStorage.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/SettingsErrors.h"
 
 #include <cerrno>
@@ -111,8 +111,8 @@ TEST_F(LayoutManagerINIStorageTest, ReadsAFileWithCarriageReturns) {
   EXPECT_EQ(storage.ReadString("Settings", "Port", ""), "139,3389,445");
   std::vector<std::string> lines = {"stale"};
   storage.ReadSection("MRU", lines);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Count=3", "000=/home/admin/lists/office.csv", "001=",
-                                             "002=/home/admin/lists/lab.csv"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Count=3", "000=/home/admin/lists/office.csv",
+                                             "001=", "002=/home/admin/lists/lab.csv"}));
   storage.ReadSection("Missing", lines);
   EXPECT_TRUE(lines.empty());
 }
@@ -250,8 +250,7 @@ TEST_F(LayoutManagerINIStorageTest, RefusedValuesRaiseAndLeaveTheFile) {
   TLayoutManagerINIStorage storage(file);
   storage.WriteString("MRU", "000", "/home/a.csv");
   storage.Close();
-  EXPECT_THROW(storage.WriteString("MRU", "001", "/home/evil\n[Settings]\nCreds=x"),
-               ESettingsFile);
+  EXPECT_THROW(storage.WriteString("MRU", "001", "/home/evil\n[Settings]\nCreds=x"), ESettingsFile);
   storage.Close();
   EXPECT_EQ(ReadFile(file), "[MRU]\n000=/home/a.csv\n");
 }

@@ -1,5 +1,5 @@
-#include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerMRU.h"
+#include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/SettingsErrors.h"
 
 #include <filesystem>
@@ -65,17 +65,28 @@ TEST_F(LayoutManagerMRUTest, ListRules) {
   };
   const TCase cases[] = {
       {"add appends at the end", 10, {"a", "b"}, [](auto& m) { m.Add("c"); }, {"a", "b", "c"}},
-      {"a duplicate in another case changes nothing", 10, {"/x/A.csv", "b"},
-       [](auto& m) { m.Add("/X/a.CSV"); }, {"/x/A.csv", "b"}},
-      {"full list drops the oldest", 3, {"a", "b", "c"}, [](auto& m) { m.Add("d"); },
+      {"a duplicate in another case changes nothing",
+       10,
+       {"/x/A.csv", "b"},
+       [](auto& m) { m.Add("/X/a.CSV"); },
+       {"/x/A.csv", "b"}},
+      {"full list drops the oldest",
+       3,
+       {"a", "b", "c"},
+       [](auto& m) { m.Add("d"); },
        {"b", "c", "d"}},
       {"remove ignores case", 10, {"a", "B", "c"}, [](auto& m) { m.Remove("b"); }, {"a", "c"}},
       {"remove of an absent item", 10, {"a"}, [](auto& m) { m.Remove("z"); }, {"a"}},
       {"delete by position", 10, {"a", "b", "c"}, [](auto& m) { m.Delete(0); }, {"b", "c"}},
       {"clear", 10, {"a", "b"}, [](auto& m) { m.Clear(); }, {}},
-      {"a smaller maximum keeps the first items", 10, {"1", "2", "3", "4", "5", "6", "7", "8"},
-       [](auto& m) { m.SetMaxItems(5); }, {"1", "2", "3", "4", "5"}},
-      {"maximum 0 is ignored", 3, {"a", "b", "c"},
+      {"a smaller maximum keeps the first items",
+       10,
+       {"1", "2", "3", "4", "5", "6", "7", "8"},
+       [](auto& m) { m.SetMaxItems(5); },
+       {"1", "2", "3", "4", "5"}},
+      {"maximum 0 is ignored",
+       3,
+       {"a", "b", "c"},
        [](auto& m) {
          m.SetMaxItems(0);
          m.Add("d");
@@ -114,7 +125,7 @@ TEST_F(LayoutManagerMRUTest, SaveAndRestore) {
   EXPECT_FALSE(FStorage->GetOpened());
   const std::string text = FileText();
   EXPECT_TRUE(text.starts_with("[MRU]\nCount=10\n000=/home/admin/list2.csv\n"
-                              "001=/home/admin/list3.csv\n"))
+                               "001=/home/admin/list3.csv\n"))
       << text;
   EXPECT_NE(text.find("009=/home/admin/list11.csv\n"), std::string::npos);
 
@@ -138,7 +149,7 @@ TEST_F(LayoutManagerMRUTest, RestoreKeepsLongListsAndSkipsGaps) {
   std::string text = "[Settings]\nICMP=1\n\n[MRU]\nCount=21\n";
   for (int i = 0; i < 21; ++i) {
     if (i == 3) {
-      text += "003=\n"; // empty entry
+      text += "003=\n";  // empty entry
     } else if (i != 7) { // 007 missing
       text += fmt::format("{:03d}=/f{}\n", i, i);
     }

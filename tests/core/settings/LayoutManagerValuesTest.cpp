@@ -1,6 +1,6 @@
+#include "core/settings/LayoutManagerValues.h"
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerRC4Cipherer.h"
-#include "core/settings/LayoutManagerValues.h"
 #include "core/settings/SettingsErrors.h"
 
 #include <filesystem>
@@ -122,7 +122,8 @@ TEST_F(LayoutManagerValuesTest, KeyedValuesAreStoredEnciphered) {
     restored.AddItem("VTAK", std::string(), "key text");
     restored.AddItem("Absent", std::string("current"), "key text");
     restored.Restore(*FStorage);
-    EXPECT_EQ(restored.GetValueByName("VTAK"), TLayoutManagerVariant(std::string("0123456789abcdef")));
+    EXPECT_EQ(restored.GetValueByName("VTAK"),
+              TLayoutManagerVariant(std::string("0123456789abcdef")));
     EXPECT_EQ(restored.GetValueByName("Absent"), TLayoutManagerVariant(std::string("current")))
         << "an absent key gives the current value back";
 

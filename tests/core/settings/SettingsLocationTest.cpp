@@ -1,5 +1,5 @@
-#include "core/settings/SettingsErrors.h"
 #include "core/settings/SettingsLocation.h"
+#include "core/settings/SettingsErrors.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -15,15 +15,26 @@ TEST(SettingsLocationTest, Rules) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {"removable drive: next to the program", true,
-       {{"XDG_CONFIG_HOME", "/xdg"}, {"HOME", "/home/u"}}, "/media/usb/ostrel/Ostrel.ini"},
-      {"XDG_CONFIG_HOME", false, {{"XDG_CONFIG_HOME", "/xdg"}, {"HOME", "/home/u"}},
+      {"removable drive: next to the program",
+       true,
+       {{"XDG_CONFIG_HOME", "/xdg"}, {"HOME", "/home/u"}},
+       "/media/usb/ostrel/Ostrel.ini"},
+      {"XDG_CONFIG_HOME",
+       false,
+       {{"XDG_CONFIG_HOME", "/xdg"}, {"HOME", "/home/u"}},
        "/xdg/Varlo/Ostrel/Ostrel.ini"},
-      {"default under HOME", false, {{"HOME", "/home/u"}}, "/home/u/.config/Varlo/Ostrel/Ostrel.ini"},
-      {"empty XDG_CONFIG_HOME is ignored", false, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}},
+      {"default under HOME",
+       false,
+       {{"HOME", "/home/u"}},
        "/home/u/.config/Varlo/Ostrel/Ostrel.ini"},
-      {"relative XDG_CONFIG_HOME is ignored", false,
-       {{"XDG_CONFIG_HOME", "conf"}, {"HOME", "/home/u"}}, "/home/u/.config/Varlo/Ostrel/Ostrel.ini"},
+      {"empty XDG_CONFIG_HOME is ignored",
+       false,
+       {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u"}},
+       "/home/u/.config/Varlo/Ostrel/Ostrel.ini"},
+      {"relative XDG_CONFIG_HOME is ignored",
+       false,
+       {{"XDG_CONFIG_HOME", "conf"}, {"HOME", "/home/u"}},
+       "/home/u/.config/Varlo/Ostrel/Ostrel.ini"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,7 +1,7 @@
+#include "core/settings/SettingsSecrets.h"
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerRC4Cipherer.h"
 #include "core/settings/MemorySecretStore.h"
-#include "core/settings/SettingsSecrets.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "core/settings/Sha1.h"
 #include "core/settings/HexText.h"
 #include "core/settings/Rc4.h"
-#include "core/settings/Sha1.h"
 
 #include <gtest/gtest.h>
 #include <string>

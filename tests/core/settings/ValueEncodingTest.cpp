@@ -57,9 +57,9 @@ TEST(ValueEncodingTest, Booleans) {
     bool Default;
     bool Expected;
   };
-  const TCase cases[] = {{"1", false, true},    {"0", true, false},    {"2", false, true},
-                         {"-1", false, true},   {"0x0", true, false},  {"true", false, false},
-                         {"true", true, true},  {"", true, true},      {"yes", false, false}};
+  const TCase cases[] = {{"1", false, true},   {"0", true, false},   {"2", false, true},
+                         {"-1", false, true},  {"0x0", true, false}, {"true", false, false},
+                         {"true", true, true}, {"", true, true},     {"yes", false, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(TextToBoolean(c.Text, c.Default), c.Expected);
@@ -71,8 +71,8 @@ TEST(ValueEncodingTest, Floats) {
     double Value;
     const char* Text;
   };
-  const TCase cases[] = {{1.5, "1.5"}, {-0.25, "-0.25"}, {100.0, "100"}, {0.1, "0.1"},
-                         {1e20, "1e+20"}};
+  const TCase cases[] = {
+      {1.5, "1.5"}, {-0.25, "-0.25"}, {100.0, "100"}, {0.1, "0.1"}, {1e20, "1e+20"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(FloatToText(c.Value), c.Text);
@@ -95,16 +95,11 @@ TEST(ValueEncodingTest, DateTimes) {
     const char* Text;
   };
   const TCase cases[] = {
-      {0.0, "1899-12-30 00:00:00"},
-      {43667.5109837963, "2019-07-21 12:15:49"},
-      {1.25, "1899-12-31 06:00:00"},
-      {-1.25, "1899-12-29 06:00:00"},
-      {2.0, "1900-01-01 00:00:00"},
-      {59.0, "1900-02-27 00:00:00"},
-      {61.0, "1900-03-01 00:00:00"},
-      {36585.0, "2000-02-29 00:00:00"},
-      {-693593.0, "0001-01-01 00:00:00"},
-      {2958465.99998843, "9999-12-31 23:59:59"},
+      {0.0, "1899-12-30 00:00:00"},       {43667.5109837963, "2019-07-21 12:15:49"},
+      {1.25, "1899-12-31 06:00:00"},      {-1.25, "1899-12-29 06:00:00"},
+      {2.0, "1900-01-01 00:00:00"},       {59.0, "1900-02-27 00:00:00"},
+      {61.0, "1900-03-01 00:00:00"},      {36585.0, "2000-02-29 00:00:00"},
+      {-693593.0, "0001-01-01 00:00:00"}, {2958465.99998843, "9999-12-31 23:59:59"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -1,8 +1,8 @@
+#include "gui/settings/KeychainSecretStore.h"
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerRC4Cipherer.h"
 #include "core/settings/LayoutManagerValues.h"
 #include "core/settings/SettingsSecrets.h"
-#include "gui/settings/KeychainSecretStore.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -46,7 +46,12 @@ TRoundTrip SaveAndRestore(os::ISecretStore& store, const std::string& file) {
     TLayoutManagerINIStorage storage(file);
     TLayoutManagerValues values;
     values.SetCipherer(std::make_shared<settings::TLayoutManagerRC4Cipherer>());
-    values.AddItem("Creds", std::string("1\x1C" "admin\x1C" "p\xC3\xA4ss\x1C" "lab"), "k");
+    values.AddItem("Creds",
+                   std::string("1\x1C"
+                               "admin\x1C"
+                               "p\xC3\xA4ss\x1C"
+                               "lab"),
+                   "k");
     values.AddItem("VTAK", std::string("0123456789abcdef"), "k");
     TSettingsSecrets secrets(&store, 10s);
     secrets.BeforeSave(values, names);
@@ -75,7 +80,10 @@ TEST(KeychainSecretStoreKeyringTest, KeepsSecretsInAThrowawayKeyring) {
     GTEST_SKIP() << "needs a throwaway keyring: run it as the ctest test ostrel_gui_keyring";
   }
   TKeychainSecretStore store(kTestService);
-  const std::string secret = "1\x1C" "admin\x1C" "p\xC3\xA4ss w\xE2\x82\xAC" "rd\x1C";
+  const std::string secret = "1\x1C"
+                             "admin\x1C"
+                             "p\xC3\xA4ss w\xE2\x82\xAC"
+                             "rd\x1C";
   const auto written = store.WriteSecret("Creds", secret, 10s);
   ASSERT_EQ(written.Status, TSecretStatus::Ok) << written.Message;
   const auto read = store.ReadSecret("Creds", 10s);
@@ -98,7 +106,10 @@ TEST(KeychainSecretStoreKeyringTest, KeepsSecretsInAThrowawayKeyring) {
   EXPECT_EQ(trip.SaveLocation, TSettingsSecrets::TLocation::SecretStore);
   EXPECT_EQ(trip.FileCopyOfKey, "") << "the settings file keeps no copy";
   EXPECT_EQ(trip.RestoreLocation, TSettingsSecrets::TLocation::SecretStore);
-  EXPECT_EQ(trip.Creds, "1\x1C" "admin\x1C" "p\xC3\xA4ss\x1C" "lab");
+  EXPECT_EQ(trip.Creds, "1\x1C"
+                        "admin\x1C"
+                        "p\xC3\xA4ss\x1C"
+                        "lab");
   EXPECT_EQ(trip.Key, "0123456789abcdef");
 }
 
@@ -125,7 +136,10 @@ TEST(KeychainSecretStoreNoKeyringTest, FallsBackToTheSettingsFileAndSaysSo) {
   EXPECT_EQ(trip.RestoreLocation, TSettingsSecrets::TLocation::SettingsFile);
   EXPECT_FALSE(trip.Message.empty());
   EXPECT_EQ(trip.Key, "0123456789abcdef");
-  EXPECT_EQ(trip.Creds, "1\x1C" "admin\x1C" "p\xC3\xA4ss\x1C" "lab");
+  EXPECT_EQ(trip.Creds, "1\x1C"
+                        "admin\x1C"
+                        "p\xC3\xA4ss\x1C"
+                        "lab");
 }
 
 } // namespace
