@@ -1,6 +1,7 @@
 #include "core/settings/LayoutManagerMRU.h"
 
 #include "core/settings/SameText.h"
+#include "core/settings/SectionNames.h"
 #include "core/settings/SettingsErrors.h"
 
 #include <exception>
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kNoStorage = "TLayoutManagerMRU: Storage is not assigned";
 
 std::string ItemKey(int index) {
-  return fmt::format("{:03d}", index);
+  return GetIndexedKey("", index);
 }
 
 } // namespace
