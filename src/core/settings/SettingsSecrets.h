@@ -31,6 +31,10 @@ public:
   static constexpr const char* kKeyTextName = "SecretsKey";
   static constexpr const char* kBuiltInKeyText = "Ostrel.Settings.Protected.Values";
   static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
+  // What the preferences dialog shows while the location is SettingsFile.
+  static constexpr const char* kSettingsFileNotice =
+      "No secret store is available: the stored credentials and the VirusTotal API key are only "
+      "obfuscated in the settings file.";
 
   // `store` may be null (no store at all); it must outlive this object.
   explicit TSettingsSecrets(os::ISecretStore* store,
