@@ -42,7 +42,7 @@ std::string VariantToText(const TLayoutManagerVariant& value) {
     std::string operator()(std::monostate) const { return {}; }
     std::string operator()(std::int64_t v) const { return IntegerToText(v); }
     std::string operator()(double v) const { return FloatToText(v); }
-    std::string operator()(TStoredDateTime v) const { return DateTimeToText(v.Days); }
+    std::string operator()(model::TDateTime v) const { return DateTimeToText(v.Value); }
     std::string operator()(bool v) const { return v ? "True" : "False"; }
     std::string operator()(const std::string& v) const { return v; }
   };
@@ -152,7 +152,7 @@ void TLayoutManagerValues::SaveItem(ILayoutManagerStorage& storage,
     const std::string& Name;
     void operator()(std::int64_t v) const { Storage.WriteInteger(Section, Name, v); }
     void operator()(double v) const { Storage.WriteFloat(Section, Name, v); }
-    void operator()(TStoredDateTime v) const { Storage.WriteDatetime(Section, Name, v.Days); }
+    void operator()(model::TDateTime v) const { Storage.WriteDatetime(Section, Name, v.Value); }
     void operator()(bool v) const { Storage.WriteBoolean(Section, Name, v); }
     void operator()(std::monostate) const { Storage.WriteString(Section, Name, {}); }
     void operator()(const std::string& v) const { Storage.WriteString(Section, Name, v); }
@@ -175,8 +175,8 @@ void TLayoutManagerValues::RestoreItem(ILayoutManagerStorage& storage, TLayoutMa
       return Storage.ReadInteger(Section, Name, v);
     }
     TLayoutManagerVariant operator()(double v) const { return Storage.ReadFloat(Section, Name, v); }
-    TLayoutManagerVariant operator()(TStoredDateTime v) const {
-      return TStoredDateTime{Storage.ReadDatetime(Section, Name, v.Days)};
+    TLayoutManagerVariant operator()(model::TDateTime v) const {
+      return model::TDateTime{Storage.ReadDatetime(Section, Name, v.Value)};
     }
     TLayoutManagerVariant operator()(bool v) const { return Storage.ReadBoolean(Section, Name, v); }
     TLayoutManagerVariant operator()(std::monostate) const {

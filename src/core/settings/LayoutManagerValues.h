@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/DateTime.h"
 #include "core/settings/LayoutManagerCipherer.h"
 #include "core/settings/LayoutManagerStorage.h"
 
@@ -11,16 +12,10 @@
 
 namespace ostrel::settings {
 
-// A date-time value kept apart from plain floats so that it is stored in the date-time layout:
-// days since 1899-12-30.
-struct TStoredDateTime {
-  double Days = 0;
-  friend bool operator==(const TStoredDateTime&, const TStoredDateTime&) = default;
-};
-
-// What a stored value holds: nothing, an integer, a float, a date-time, a Boolean or a text.
+// What a stored value holds: nothing, an integer, a float, a date-time (stored in the date-time
+// layout), a Boolean or a text.
 using TLayoutManagerVariant =
-    std::variant<std::monostate, std::int64_t, double, TStoredDateTime, bool, std::string>;
+    std::variant<std::monostate, std::int64_t, double, model::TDateTime, bool, std::string>;
 
 // The text of a value, as written for a value of no storable kind and as enciphered.
 [[nodiscard]] std::string VariantToText(const TLayoutManagerVariant& value);

@@ -75,7 +75,7 @@ TEST_F(LayoutManagerValuesTest, SaveAndRestoreKeepKinds) {
   values.AddItem("ICMP", true);
   values.AddItem("ThreadNumber", std::int64_t{50});
   values.AddItem("Ratio", 0.5);
-  values.AddItem("LastScan", TStoredDateTime{43667.5109837963});
+  values.AddItem("LastScan", model::TDateTime{43667.5109837963});
   values.AddItem("Port", std::string("139,3389"));
   values.AddItem("Nothing", TLayoutManagerVariant{});
   values.Save(*FStorage);
@@ -87,15 +87,15 @@ TEST_F(LayoutManagerValuesTest, SaveAndRestoreKeepKinds) {
   restored.AddItem("icmp", false);
   restored.AddItem("THREADNUMBER", std::int64_t{1});
   restored.AddItem("Ratio", 9.0);
-  restored.AddItem("LastScan", TStoredDateTime{0});
+  restored.AddItem("LastScan", model::TDateTime{0});
   restored.AddItem("Port", std::string());
   restored.AddItem("Missing", std::int64_t{7});
   restored.Restore(*FStorage);
   EXPECT_EQ(restored.GetValueByName("ICMP"), TLayoutManagerVariant(true));
   EXPECT_EQ(restored.GetValueByName("ThreadNumber"), TLayoutManagerVariant(std::int64_t{50}));
   EXPECT_EQ(restored.GetValueByName("Ratio"), TLayoutManagerVariant(0.5));
-  const auto when = std::get<TStoredDateTime>(restored.GetValueByName("LastScan"));
-  EXPECT_NEAR(when.Days, 43667.5109837963, 1e-8);
+  const auto when = std::get<model::TDateTime>(restored.GetValueByName("LastScan"));
+  EXPECT_NEAR(when.Value, 43667.5109837963, 1e-8);
   EXPECT_EQ(restored.GetValueByName("Port"), TLayoutManagerVariant(std::string("139,3389")));
   EXPECT_EQ(restored.GetValueByName("Missing"), TLayoutManagerVariant(std::int64_t{7}));
 }
