@@ -224,7 +224,7 @@ void TMainWindow::CreateActions() {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);
-    unavailable->setToolTip(tr("%1 (not available in this version)").arg(unavailable->toolTip()));
+    unavailable->setStatusTip(tr("Not available in this version"));
   }
 
   connect(Action(QStringLiteral("acCancel")), &QAction::triggered, this, &TMainWindow::OnCancel);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/support/QtPrinters.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
