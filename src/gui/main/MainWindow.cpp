@@ -264,6 +264,13 @@ void TMainWindow::CreateRibbon() {
                             tr("Detect local IP range"), QStringLiteral("detectrange"));
   detect->setEnabled(false); // needs the local-interface reader
   FIP2->addAction(detect, QLineEdit::TrailingPosition);
+  for (QLineEdit* edit : {FIP1, FIP2}) {
+    connect(edit, &QLineEdit::returnPressed, this, [this] {
+      if (QAction* scanAction = Action(QStringLiteral("acIPRange")); scanAction->isEnabled()) {
+        scanAction->trigger();
+      }
+    });
+  }
   addressLayout->addWidget(FIP1);
   addressLayout->addWidget(FIP2);
   scan->AddWidget(addresses);
@@ -567,6 +574,8 @@ void TMainWindow::showEvent(QShowEvent* event) {
   if (!FStarted) {
     FStarted = true;
     QTimer::singleShot(0, this, &TMainWindow::DeferredStart);
+    FIP1->setFocus();
+    FIP1->selectAll();
   }
 }
 
