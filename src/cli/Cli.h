@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ostrel::refdata {
+class TReferenceTables;
+} // namespace ostrel::refdata
+
 namespace ostrel::cli {
 
 // Exit codes shared by every command.
@@ -17,6 +21,8 @@ inline constexpr int kExitBadInput = 2;
 struct TCliContext {
   std::ostream& Out;
   std::ostream& Err;
+  // Vendor and port tables, loaded once at start-up; commands that need them fail without.
+  const refdata::TReferenceTables* Tables = nullptr;
 };
 
 using TArgs = std::vector<std::string>;

@@ -1,12 +1,23 @@
 #include "cli/Cli.h"
+#include "core/Error.h"
+#include "core/refdata/ReferenceTables.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(true);
-  ostrel::cli::TCliContext context{std::cout, std::cerr};
+  // Program-wide objects, in start-up order; they are released in reverse at the end of main.
+  std::optional<ostrel::refdata::TReferenceTables> tables;
+  try {
+    tables.emplace();
+  } catch (const ostrel::EOstrelError& error) {
+    std::cerr << "ostrel-cli: " << error.what() << "\n";
+    return ostrel::cli::kExitBadInput;
+  }
+  ostrel::cli::TCliContext context{std::cout, std::cerr, &*tables};
   const std::vector<std::string> args(argv + 1, argv + argc);
   return ostrel::cli::RunCli(args, context);
 }

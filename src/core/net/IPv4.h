@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/net/VariantError.h"
+
 #include <compare>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace ostrel::net {
 
@@ -35,8 +39,33 @@ inline constexpr std::uint32_t kMaxIPv4 = 4294967295U;
 
 namespace ostrel::net {
 
+// Raised by StrToIPv4 ("'%s' is not a valid IPv4 address") and by the variant conversions.
+class EIPv4Error : public EVariantError {
+public:
+  using EVariantError::EVariantError;
+};
+
 // Swaps between host order and the network order that sockets expect; applied twice it
 // gives the value back.
 [[nodiscard]] std::uint32_t HostToNetIPv4(std::uint32_t value);
+
+// Reads four "."-separated parts into A, B, C and D. Each part is read with TryStrToInt; a part
+// that is no integer or lies outside 0..255 gives the octet 0. Text after the fourth part is
+// ignored. Only a missing part raises EIPv4Error naming the text as passed in.
+[[nodiscard]] TIPv4 StrToIPv4(std::string_view text);
+
+// "192.168.1.10"
+[[nodiscard]] std::string IPv4ToStr(TIPv4 ipv4);
+// "192.168.001.010"
+[[nodiscard]] std::string IPv4ToStrOutwritten(TIPv4 ipv4);
+// "http://192.168.1.10/" for scheme "http" on port 80, otherwise "scheme://192.168.1.10:port/".
+[[nodiscard]] std::string IPv4ToURL(TIPv4 ipv4, std::string_view scheme, std::uint16_t port);
+
+// True when the text parses and is not 0.0.0.0.
+[[nodiscard]] bool IsIPv4(std::string_view text);
+
+// -1, 0 or 1 by the unsigned Value.
+[[nodiscard]] int CompareIPv4(TIPv4 left, TIPv4 right);
+[[nodiscard]] bool SameIPv4(TIPv4 left, TIPv4 right);
 
 } // namespace ostrel::net

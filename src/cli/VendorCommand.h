@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/Cli.h"
+
+namespace ostrel::cli {
+
+// ostrel-cli vendor MAC...: the network-card vendor of each MAC address.
+int RunVendorCommand(const TArgs& args, TCliContext& context);
+
+} // namespace ostrel::cli
