@@ -11,11 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ostrel::gui {
 
 namespace {
 
-constexpr int kClientHeight = 112;
+constexpr int kClientHeight = 96;
 
 } // namespace
 
@@ -24,10 +26,10 @@ TRibbonGroup::TRibbonGroup(const QString& caption, int tabIndex, QWidget* parent
   setObjectName(QStringLiteral("RibbonGroup"));
   setAttribute(Qt::WA_StyledBackground);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 4, 6, 3);
+  layout->setContentsMargins(4, 4, 4, 3);
   layout->setSpacing(2);
   FGrid = new QGridLayout();
-  FGrid->setHorizontalSpacing(4);
+  FGrid->setHorizontalSpacing(2);
   FGrid->setVerticalSpacing(1);
   layout->addLayout(FGrid, 1);
   auto* label = new QLabel(caption, this);
@@ -55,7 +57,8 @@ QToolButton* TRibbonGroup::AddLarge(QAction* action) {
   button->setObjectName(QStringLiteral("b") + action->objectName());
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setIconSize(QSize(32, 32));
-  button->setMinimumWidth(58);
+  button->setMinimumWidth(
+      std::max(52, button->fontMetrics().horizontalAdvance(action->iconText()) + 12));
   button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
   FGrid->addWidget(button, 0, FColumn, 3, 1);
   ++FColumn;
@@ -116,8 +119,6 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent) {
   layout->addWidget(FScroll);
   FScroll->horizontalScrollBar()->installEventFilter(this);
   connect(FTabs, &QTabBar::currentChanged, this, &TRibbon::SelectTab);
-  FDesignedHeight = FTabs->sizeHint().height() + kClientHeight;
-  setProperty("Tag", FDesignedHeight);
   AdjustHeight();
 }
 
@@ -130,6 +131,7 @@ TRibbonGroup* TRibbon::AddGroup(const QString& caption, int tabIndex) {
   FClientLayout->insertWidget(FClientLayout->count() - 1, group);
   FGroups.push_back(group);
   group->setVisible(tabIndex == FTabs->currentIndex());
+  group->installEventFilter(this);
   return group;
 }
 
@@ -143,14 +145,22 @@ void TRibbon::SelectTab(int index) {
 }
 
 bool TRibbon::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FScroll->horizontalScrollBar() &&
-      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+  const bool bar = watched == FScroll->horizontalScrollBar() &&
+                   (event->type() == QEvent::Show || event->type() == QEvent::Hide);
+  const bool group = event->type() == QEvent::LayoutRequest && watched != FScroll;
+  if (bar || group) {
     AdjustHeight();
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TRibbon::AdjustHeight() {
+  int client = kClientHeight;
+  for (const TRibbonGroup* group : FGroups) {
+    client = std::max(client, group->sizeHint().height());
+  }
+  FDesignedHeight = FTabs->sizeHint().height() + client;
+  setProperty("Tag", FDesignedHeight);
   const QScrollBar* bar = FScroll->horizontalScrollBar();
   const int extra = bar->isVisible() ? bar->sizeHint().height() : 0;
   setFixedHeight(FDesignedHeight + extra);

@@ -112,7 +112,7 @@ QToolTip { color: %text; background: %base; border: 1px solid %border; padding: 
 #RibbonClient, #RibbonClient > QWidget { background: %ribbon; }
 #RibbonGroup { background: %ribbon; border-right: 1px solid %border; }
 #RibbonGroup QLabel#RibbonGroupCaption { color: %ribbontext; font-size: 8pt; }
-#RibbonGroup QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 4px;
+#RibbonGroup QToolButton { border: 1px solid transparent; border-radius: 4px; padding: 2px 3px;
   color: %text; background: transparent; }
 #RibbonGroup QToolButton:hover { background: %selection; border-color: %border; }
 #RibbonGroup QToolButton:pressed { background: %border; }
