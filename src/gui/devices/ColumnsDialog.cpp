@@ -17,7 +17,8 @@ TColumnsDialog::TColumnsDialog(QHeaderView& header, QWidget* parent)
   FList->setObjectName(QStringLiteral("CheckList"));
   for (int visual = 0; visual < header.count(); ++visual) {
     const int logical = header.logicalIndex(visual);
-    QString caption = header.model()->headerData(logical, Qt::Horizontal, Qt::ToolTipRole).toString();
+    QString caption =
+        header.model()->headerData(logical, Qt::Horizontal, Qt::ToolTipRole).toString();
     if (caption.isEmpty()) {
       caption = header.model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     }
@@ -42,8 +43,7 @@ TColumnsDialog::TColumnsDialog(QHeaderView& header, QWidget* parent)
 void TColumnsDialog::Apply() {
   for (int i = 0; i < FList->count(); ++i) {
     const QListWidgetItem* item = FList->item(i);
-    FHeader.setSectionHidden(item->data(Qt::UserRole).toInt(),
-                             item->checkState() != Qt::Checked);
+    FHeader.setSectionHidden(item->data(Qt::UserRole).toInt(), item->checkState() != Qt::Checked);
   }
 }
 

@@ -1,8 +1,17 @@
 #include "gui/main/MainWindow.h"
 
 #include "core/Version.h"
+#include "core/devices/DeviceFile.h"
+#include "core/model/DeviceInspector.h"
+#include "core/model/TextHelpers.h"
+#include "core/scan/ScanEngine.h"
+#include "gui/devices/ColumnsDialog.h"
+#include "gui/devices/DeviceListModel.h"
+#include "gui/devices/InspectorView.h"
 #include "gui/dialogs/AboutDialog.h"
+#include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/main/QtMainThread.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -11,7 +20,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +46,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <future>
+#include <thread>
+
 namespace ostrel::gui {
 
 namespace {
@@ -52,8 +66,17 @@ QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
 
 } // namespace
 
-TMainWindow::TMainWindow(TTheme& theme, QWidget* parent) : QWidget(parent), FTheme(theme) {
+TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
+    : QWidget(parent), FTheme(theme), FServices(std::move(services)) {
   setObjectName(QStringLiteral("Twnd_ost_Main"));
+  FMainThread = new TQtMainThread(this);
+  if (FServices.Probes != nullptr) {
+    scan::IScanObserver& observer = *this;
+    FEngine = std::make_unique<scan::TScanEngine>(FOL, *FServices.Probes, *FMainThread, observer,
+                                                  FServices.DeepStage);
+    FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  }
+  FModel = new TDeviceListModel(FOL, this);
   setWindowFlag(Qt::FramelessWindowHint);
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
@@ -79,7 +102,7 @@ TMainWindow::TMainWindow(TTheme& theme, QWidget* parent) : QWidget(parent), FThe
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
-  body->setSizes({250, 300, 700});
+  body->setSizes({270, 300, 700});
   FInspectorPanel->AddCollapseCompanion(body->handle(2));
   FThreads->AddCollapseCompanion(body->handle(1));
   connect(body, &QSplitter::splitterMoved, this, [this] {
@@ -111,6 +134,7 @@ TMainWindow::TMainWindow(TTheme& theme, QWidget* parent) : QWidget(parent), FThe
   vertical->setStretchFactor(0, 1);
   layout->addWidget(vertical, 1);
   layout->addWidget(CreateStatusBar());
+  CreateMenus();
 
   auto* themes = new QActionGroup(this);
   for (const TThemeKind kind : {TThemeKind::Light, TThemeKind::Dark}) {
@@ -124,6 +148,8 @@ TMainWindow::TMainWindow(TTheme& theme, QWidget* parent) : QWidget(parent), FThe
   connect(&FTheme, &TTheme::Changed, this, &TMainWindow::ApplyTheme);
   ApplyTheme();
 
+  model::InitDeviceInspector(*FInspector);
+  FInspector->expandAll();
   FStatStatus->setText(tr("Initializing..."));
   SetFileName(QString());
   SetModified(false);
@@ -132,11 +158,14 @@ TMainWindow::TMainWindow(TTheme& theme, QWidget* parent) : QWidget(parent), FThe
   const QRect screen = QGuiApplication::primaryScreen() != nullptr
                            ? QGuiApplication::primaryScreen()->availableGeometry()
                            : QRect(0, 0, 1280, 800);
-  resize(std::min(1280, screen.width()), std::min(800, screen.height()));
+  resize(std::min(1360, screen.width()), std::min(820, screen.height()));
   move(screen.center() - rect().center());
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow() {
+  FMainThread->Shutdown();
+  FEngine.reset(); // waits for tasks that are still returning
+}
 
 QAction* TMainWindow::MakeAction(const QString& name, const QString& text, const QString& hint,
                                  const QString& icon) {
@@ -219,6 +248,12 @@ void TMainWindow::CreateActions() {
   Action(QStringLiteral("acRefresh"))->setMenu(rescanMenu);
 
   // Commands whose features are not part of this version yet stay visible but disabled.
+  if (FServices.Probes == nullptr) {
+    for (const char* name : {"acIPRange", "acRefresh", "acRescanAll", "acRescanSelected"}) {
+      Action(QString::fromLatin1(name))->setProperty("Available", false);
+      Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
+    }
+  }
   for (const char* name : {"acPrint", "acNN", "acAD", "acPrefs", "acGetIP", "acVT", "acADE",
                            "acADEContext", "acWhoIs", "acWhoIsContext", "acExtIP"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
@@ -228,6 +263,25 @@ void TMainWindow::CreateActions() {
   }
 
   connect(Action(QStringLiteral("acCancel")), &QAction::triggered, this, &TMainWindow::OnCancel);
+  const std::pair<const char*, void (TMainWindow::*)()> commands[] = {
+      {"acIPRange", &TMainWindow::OnIPRange},
+      {"acAdd", &TMainWindow::OnAdd},
+      {"acEdit", &TMainWindow::OnEdit},
+      {"acDel", &TMainWindow::OnDelete},
+      {"acClearContent", &TMainWindow::OnClearContent},
+      {"acClear", &TMainWindow::OnClearList},
+      {"acNew", &TMainWindow::OnNew},
+      {"acOpenFile", &TMainWindow::OnOpen},
+      {"acSaveFile", &TMainWindow::OnSave},
+      {"acSaveAs", &TMainWindow::OnSaveAs},
+  };
+  for (const auto& [name, handler] : commands) {
+    connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+  }
+  connect(Action(QStringLiteral("acRescanAll")), &QAction::triggered, this,
+          [this] { OnRescan(false); });
+  connect(Action(QStringLiteral("acRescanSelected")), &QAction::triggered, this,
+          [this] { OnRescan(true); });
   connect(Action(QStringLiteral("acAbout")), &QAction::triggered, this, &TMainWindow::OnAbout);
   connect(Action(QStringLiteral("acExit")), &QAction::triggered, this, &TMainWindow::OnExit);
 }
@@ -248,7 +302,7 @@ void TMainWindow::CreateRibbon() {
   scan->AddLarge(action("acIPRange"));
   auto* addresses = new QWidget();
   auto* addressLayout = new QVBoxLayout(addresses);
-  addressLayout->setContentsMargins(2, 6, 2, 6);
+  addressLayout->setContentsMargins(0, 6, 0, 6);
   addressLayout->setSpacing(6);
   FIP1 = new QLineEdit(QStringLiteral("0.0.0.0"), addresses);
   FIP1->setObjectName(QStringLiteral("eIP1"));
@@ -256,7 +310,7 @@ void TMainWindow::CreateRibbon() {
   FIP2->setObjectName(QStringLiteral("eIP2"));
   for (QLineEdit* edit : {FIP1, FIP2}) {
     edit->setAlignment(Qt::AlignCenter);
-    edit->setFixedWidth(140);
+    edit->setFixedWidth(134);
   }
   FIP1->setToolTip(tr("First address of the range"));
   FIP2->setToolTip(tr("Last address of the range"));
@@ -355,13 +409,7 @@ QWidget* TMainWindow::CreateInspectorPanel() {
       new TCollapsiblePanel(FTheme, QStringLiteral("gbInspector"), tr("Device Inspector"),
                             TCollapsiblePanel::TDirection::Width, kInspectorCollapsed);
   FInspectorPanel->setMinimumWidth(kInspectorCollapsed);
-  FInspector = new QTreeView(FInspectorPanel);
-  FInspector->setObjectName(QStringLiteral("Inspector"));
-  FInspector->setHeaderHidden(true);
-  FInspector->setIndentation(15);
-  FInspector->setUniformRowHeights(true);
-  FInspector->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FInspector->setContextMenuPolicy(Qt::CustomContextMenu);
+  FInspector = new TInspectorView(FTheme, FInspectorPanel);
   FInspectorPanel->ContentLayout()->addWidget(FInspector);
   FInspectorPanel->SetTag(300);
   return FInspectorPanel;
@@ -393,6 +441,19 @@ QWidget* TMainWindow::CreateClientPanel() {
   FTree->header()->setSectionsMovable(true);
   FTree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
   FTree->header()->setFixedHeight(24);
+  FTree->header()->setSortIndicatorShown(true);
+  FTree->setModel(FModel);
+  SetupGridColumns();
+  connect(FModel, &TDeviceListModel::Refreshed, this, &TMainWindow::OnModelRefreshed);
+  connect(FTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TMainWindow::OnFocusChanged);
+  connect(FTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TMainWindow::SetControls);
+  connect(FTree, &QTreeView::doubleClicked, this, [this] {
+    if (QAction* edit = Action(QStringLiteral("acEdit")); edit->isEnabled()) {
+      edit->trigger();
+    }
+  });
   FClientPanel->ContentLayout()->addWidget(FTree);
   return FClientPanel;
 }
@@ -455,6 +516,13 @@ void TMainWindow::ApplyTheme() {
     }
   }
   FLayoutButton->setIcon(FTheme.Icon(QStringLiteral("layout")));
+  FModel->SetColors(FTheme.Colors().ModifiedText);
+  FModel->SetIcons(FTheme.Icon(QStringLiteral("alive")), FTheme.Icon(QStringLiteral("silent")));
+  for (int row = 0; row < FThreadList->topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = FThreadList->topLevelItem(row);
+    const QString icon = item->data(0, Qt::UserRole).toString();
+    item->setIcon(0, icon.isEmpty() ? QIcon() : FTheme.Icon(icon));
+  }
   setWindowIcon(FTheme.Icon(QStringLiteral("app")));
   const auto& colors = FTheme.Colors();
   FStatMod->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }")
@@ -471,7 +539,7 @@ void TMainWindow::SetThemeKind(int kind) {
 }
 
 void TMainWindow::SetControls() {
-  const bool idle = !FScan;
+  const bool idle = !Scanning();
   const bool hasRows = FTree->model() != nullptr && FTree->model()->rowCount() > 0;
   const bool hasSelection =
       FTree->selectionModel() != nullptr && FTree->selectionModel()->hasSelection();
@@ -482,7 +550,7 @@ void TMainWindow::SetControls() {
       action->setEnabled(on && action->property("Available").toBool());
     }
   };
-  enable("acCancel", FScan && FCancel.load() == 0);
+  enable("acCancel", FEngine != nullptr && FEngine->CancelEnabled());
   for (const char* name : {"acIPRange", "acNN", "acAD", "acOpen", "acOpenFile", "acNew"}) {
     enable(name, idle);
   }
@@ -532,9 +600,15 @@ QString TMainWindow::StatusText() const {
   return FStatStatus->text();
 }
 
+bool TMainWindow::Scanning() const {
+  return FEngine != nullptr && FEngine->Scanning();
+}
+
 void TMainWindow::OnCancel() {
-  FCancel.fetch_add(1);
-  SetStatusText(StatusText() + tr("Cancelling..."));
+  if (FEngine == nullptr) {
+    return;
+  }
+  FEngine->Cancel();
   SetControls();
 }
 
@@ -580,8 +654,8 @@ void TMainWindow::showEvent(QShowEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  if (FScan) {
-    Action(QStringLiteral("acCancel"))->trigger();
+  if (Scanning()) {
+    FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
   event->accept();
@@ -675,6 +749,497 @@ void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
 void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
   FResizeEdges = Qt::Edges();
   QWidget::mouseReleaseEvent(event);
+}
+
+// --- device grid, inspector and menus ---
+
+void TMainWindow::SetupGridColumns() {
+  QHeaderView* header = FTree->header();
+  header->setMinimumSectionSize(24);
+  header->setDefaultSectionSize(80);
+  for (int column = 0; column < model::kDeviceColumnCount; ++column) {
+    const model::TColumnInfo& info = model::DeviceColumns()[static_cast<std::size_t>(column)];
+    if (column == 0) {
+      header->resizeSection(column, 44);
+    } else if (info.Width > 0) {
+      header->resizeSection(column, info.Width);
+    } else {
+      header->resizeSection(column, 110);
+    }
+    header->setSectionHidden(column, !info.Visible);
+  }
+  header->setSortIndicator(model::ColumnIndex(model::kDefaultSortColumn), Qt::AscendingOrder);
+  FDefaultLayout = header->saveState();
+  FSavedLayout = FDefaultLayout;
+}
+
+void TMainWindow::ApplyDefaultLayout() {
+  FTree->header()->restoreState(FDefaultLayout);
+}
+
+void TMainWindow::CreateMenus() {
+  FTreeMenu = new QMenu(this);
+  FTreeMenu->setObjectName(QStringLiteral("TreeMenu"));
+  FCopyIP = FTreeMenu->addAction(FTheme.Icon(QStringLiteral("copy")), tr("Copy IPv4 Address"));
+  FCopyIP->setObjectName(QStringLiteral("pmCopyIP"));
+  FCopyName = FTreeMenu->addAction(tr("Copy Name"));
+  FCopyName->setObjectName(QStringLiteral("pmCopyName"));
+  FTreeMenu->addSeparator();
+  for (const char* name : {"acAdd", "acEdit", "acClearContent", "acDel"}) {
+    FTreeMenu->addAction(Action(QString::fromLatin1(name)));
+  }
+  FTreeMenu->addSeparator();
+  FTreeMenu->addAction(Action(QStringLiteral("acClear")));
+  FTreeMenu->addSeparator();
+  FTreeMenu->addAction(Action(QStringLiteral("acWhoIsContext")));
+  FTreeMenu->addAction(Action(QStringLiteral("acADEContext")));
+  FTreeMenu->addSeparator();
+  FTreeMenu->addAction(Action(QStringLiteral("acRescanSelected")));
+  auto copyColumn = [this](model::TDeviceColumn column) {
+    const QModelIndex current = FTree->currentIndex();
+    if (current.isValid()) {
+      QApplication::clipboard()->setText(
+          FModel->index(current.row(), model::ColumnIndex(column)).data().toString());
+    }
+  };
+  connect(FCopyIP, &QAction::triggered, this,
+          [copyColumn] { copyColumn(model::TDeviceColumn::IPv4Address); });
+  connect(FCopyName, &QAction::triggered, this,
+          [copyColumn] { copyColumn(model::TDeviceColumn::Name); });
+  connect(FTreeMenu, &QMenu::aboutToShow, this, [this] {
+    const bool focused = FTree->currentIndex().isValid();
+    FCopyIP->setEnabled(focused);
+    FCopyName->setEnabled(focused);
+    SetControls();
+  });
+  connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    // A right click selects the row under the mouse first.
+    const QModelIndex under = FTree->indexAt(point);
+    if (under.isValid() && !FTree->selectionModel()->isRowSelected(under.row(), QModelIndex())) {
+      FTree->selectionModel()->setCurrentIndex(under, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    }
+    FTreeMenu->popup(FTree->viewport()->mapToGlobal(point));
+  });
+
+  FInspectorMenu = new QMenu(this);
+  FInspectorMenu->setObjectName(QStringLiteral("InspectorMenu"));
+  FCopyValue =
+      FInspectorMenu->addAction(FTheme.Icon(QStringLiteral("copy")), tr("Copy to Clipboard"));
+  FCopyValue->setObjectName(QStringLiteral("pmCopyValue"));
+  connect(FCopyValue, &QAction::triggered, this,
+          [this] { QApplication::clipboard()->setText(FInspector->FocusedValue()); });
+  connect(FInspectorMenu, &QMenu::aboutToShow, this,
+          [this] { FCopyValue->setEnabled(FInspector->currentItem() != nullptr); });
+  connect(FInspector, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    if (QTreeWidgetItem* item = FInspector->itemAt(point)) {
+      FInspector->setCurrentItem(item);
+    }
+    FInspectorMenu->popup(FInspector->viewport()->mapToGlobal(point));
+  });
+
+  FLayoutMenu = new QMenu(this);
+  FLayoutMenu->setObjectName(QStringLiteral("LayoutMenu"));
+  FLayoutMenu->addAction(tr("Set to default"), this, &TMainWindow::ApplyDefaultLayout)
+      ->setObjectName(QStringLiteral("pmLayoutDefault"));
+  FLayoutMenu
+      ->addAction(tr("Load from saved"), this,
+                  [this] { FTree->header()->restoreState(FSavedLayout); })
+      ->setObjectName(QStringLiteral("pmLayoutLoad"));
+  FLayoutMenu
+      ->addAction(tr("Column settings..."), this,
+                  [this] {
+                    TColumnsDialog dialog(*FTree->header(), this);
+                    dialog.exec();
+                  })
+      ->setObjectName(QStringLiteral("pmColumns"));
+  FLayoutMenu
+      ->addAction(tr("Save layout"), this, [this] { FSavedLayout = FTree->header()->saveState(); })
+      ->setObjectName(QStringLiteral("pmLayoutSave"));
+  FLayoutButton->setMenu(FLayoutMenu);
+  connect(FTree->header(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& point) { FLayoutMenu->popup(FTree->header()->mapToGlobal(point)); });
+}
+
+void TMainWindow::SetCountTexts() {
+  const qint64 count = FOL.Count();
+  FStatCount->setText(QString::number(count));
+  FClientPanel->SetCaption(count > 0 ? tr("Device List (%1)").arg(count) : tr("Device List"));
+}
+
+void TMainWindow::OnModelRefreshed() {
+  SetCountTexts();
+  RefreshInspector();
+  SetControls();
+}
+
+void TMainWindow::RefreshInspector() {
+  const QModelIndex current = FTree->currentIndex();
+  if (!current.isValid()) {
+    return; // without a focused row the inspector keeps its content
+  }
+  const std::optional<model::TNetObject> record = FModel->RecordAt(current.row());
+  if (!record) {
+    return;
+  }
+  if (record->Timestamp.Value > 0) {
+    FInspectorPanel->SetCaption(tr("Device Inspector - %1")
+                                    .arg(QString::fromStdString(model::DateTimeToStr(
+                                        record->Timestamp, FModel->FormatSettings()))));
+  } else {
+    FInspectorPanel->SetCaption(tr("Device Inspector"));
+  }
+  model::FillDeviceInspector(*FInspector, *record, FModel->FormatSettings());
+}
+
+void TMainWindow::OnFocusChanged() {
+  SetControls();
+  RefreshInspector();
+}
+
+std::vector<int> TMainWindow::SelectedPositions() const {
+  std::vector<int> positions;
+  QModelIndexList rows = FTree->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& row : rows) {
+    const int position = FModel->PositionOf(row.row());
+    if (position >= 0) {
+      positions.push_back(position);
+    }
+  }
+  return positions;
+}
+
+int TMainWindow::FocusedPosition() const {
+  const QModelIndex current = FTree->currentIndex();
+  return current.isValid() ? FModel->PositionOf(current.row()) : -1;
+}
+
+void TMainWindow::FocusPosition(int position) {
+  const int row = FModel->RowOf(position);
+  if (row < 0) {
+    return;
+  }
+  const QModelIndex index =
+      FModel->index(row, model::ColumnIndex(model::TDeviceColumn::IPv4Address));
+  FTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+  FTree->scrollTo(index);
+}
+
+// --- commands ---
+
+void TMainWindow::OnIPRange() {
+  if (FEngine == nullptr) {
+    return;
+  }
+  const QString first = FIP1->text().trimmed();
+  const QString last = FIP2->text().trimmed();
+  FEngine->RunIPRangeCommand(first.toStdString(), last.toStdString(), FPrefs);
+  FModel->Refresh();
+  SetControls();
+}
+
+void TMainWindow::OnRescan(bool selectedOnly) {
+  if (FEngine == nullptr) {
+    return;
+  }
+  std::vector<std::string> addresses =
+      selectedOnly ? FOL.AddressTexts(SelectedPositions()) : FOL.AddressTexts();
+  FEngine->RunRescanCommand(addresses, FPrefs);
+  FModel->Refresh();
+  SetControls();
+}
+
+void TMainWindow::OnAdd() {
+  const std::optional<TDeviceTexts> texts = TEditDialog::Execute(this, {});
+  if (!texts) {
+    return;
+  }
+  devices::TDeviceTexts device{texts->IPv4Address.toStdString(), texts->Name.toStdString(),
+                               texts->Desc.toStdString()};
+  // A host name is resolved off the GUI thread; the window keeps repainting meanwhile.
+  auto resolve = FServices.Resolve;
+  std::vector<std::string> resolved;
+  if (resolve && !device.Name.empty()) {
+    std::future<std::vector<std::string>> pending =
+        std::async(std::launch::async, [resolve, name = device.Name] { return resolve(name); });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+      FMainThread->ProcessPending(std::chrono::milliseconds(20));
+    }
+    QApplication::restoreOverrideCursor();
+    resolved = pending.get();
+  }
+  const int position =
+      FOL.AddByHand(device, [&resolved](const std::string& /*name*/) { return resolved; });
+  FModel->Refresh();
+  if (position >= 0) {
+    FocusPosition(position);
+  }
+  SetCountTexts();
+  SetModified(true);
+  SetControls();
+}
+
+void TMainWindow::OnEdit() {
+  const int position = FocusedPosition();
+  if (position < 0) {
+    return;
+  }
+  const bool stored =
+      FOL.EditByHand(static_cast<std::size_t>(position), [this](devices::TDeviceTexts& texts) {
+        const std::optional<TDeviceTexts> edited = TEditDialog::Execute(
+            this, {QString::fromStdString(texts.Address), QString::fromStdString(texts.Name),
+                   QString::fromStdString(texts.Desc)});
+        if (!edited) {
+          return false;
+        }
+        texts = {edited->IPv4Address.toStdString(), edited->Name.toStdString(),
+                 edited->Desc.toStdString()};
+        return true;
+      });
+  if (stored) {
+    FModel->Refresh();
+    RefreshInspector();
+    SetModified(true);
+  }
+}
+
+void TMainWindow::OnDelete() {
+  const std::vector<int> positions = SelectedPositions();
+  if (positions.empty() ||
+      !ConfirmBox(tr("Delete %1 selected items?").arg(static_cast<int>(positions.size())))) {
+    return;
+  }
+  FOL.DeletePositions(positions);
+  FModel->Reset();
+  model::ClearDeviceInspector(*FInspector);
+  SetCountTexts();
+  SetModified(true);
+  SetControls();
+}
+
+void TMainWindow::OnClearContent() {
+  const int position = FocusedPosition();
+  if (position < 0 || !ConfirmBox(tr("Clear content of selected item?"))) {
+    return;
+  }
+  FOL.ClearContent(static_cast<std::size_t>(position));
+  FModel->Refresh();
+  RefreshInspector();
+  SetModified(true);
+}
+
+void TMainWindow::OnClearList() {
+  if (!ConfirmBox(tr("Clear list?"))) {
+    return;
+  }
+  FOL.Clear();
+  FModel->Reset();
+  model::ClearDeviceInspector(*FInspector);
+  FInspectorPanel->SetCaption(tr("Device Inspector"));
+  SetCountTexts();
+  SetControls();
+  SetModified(true);
+}
+
+void TMainWindow::OnNew() {
+  CheckSave();
+  SetFileName(QString());
+  SetModified(false);
+  model::ClearDeviceInspector(*FInspector);
+  FInspectorPanel->SetCaption(tr("Device Inspector"));
+  FOL.Clear();
+  FModel->Reset();
+  SetCountTexts();
+  SetControls();
+}
+
+namespace {
+
+const QString kListFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+
+// Restores the status text and the cursor however a file command ends.
+class TBusyGuard {
+public:
+  TBusyGuard(TMainWindow& window, const QString& text) : FWindow(window) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FWindow.SetStatusText(text);
+    FWindow.repaint();
+  }
+  ~TBusyGuard() {
+    FWindow.SetStatusText(QObject::tr("Ready"));
+    QApplication::restoreOverrideCursor();
+  }
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+private:
+  TMainWindow& FWindow;
+};
+
+} // namespace
+
+void TMainWindow::OpenFile(const QString& fileName) {
+  TBusyGuard busy(*this, tr("Loading file..."));
+  // The file is read completely before the list changes, so a failed read loses nothing.
+  std::vector<model::TNetObject> records =
+      devices::LoadDeviceFile(std::filesystem::path(fileName.toStdString()));
+  model::ClearDeviceInspector(*FInspector);
+  FInspectorPanel->SetCaption(tr("Device Inspector"));
+  FOL.Assign(std::move(records));
+  FModel->Reset();
+  SetFileName(fileName);
+  SetModified(false);
+  SetCountTexts();
+  SetControls();
+  FTree->setFocus();
+}
+
+void TMainWindow::SaveFile(const QString& fileName) {
+  TBusyGuard busy(*this, tr("Saving file..."));
+  devices::SaveDeviceFile(std::filesystem::path(fileName.toStdString()), FOL.TakeForSave());
+  SetModified(false);
+  FModel->Refresh();
+}
+
+void TMainWindow::OnOpen() {
+  CheckSave();
+  QFileDialog dialog(this, tr("Open"));
+  dialog.setObjectName(QStringLiteral("od"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(kListFilter);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    OpenFile(dialog.selectedFiles().constFirst());
+  }
+}
+
+void TMainWindow::OnSave() {
+  if (FFileName.isEmpty()) {
+    OnSaveAs();
+    return;
+  }
+  SaveFile(FFileName);
+}
+
+void TMainWindow::OnSaveAs() {
+  QFileDialog dialog(this, tr("Save As"));
+  dialog.setObjectName(QStringLiteral("sd"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(kListFilter);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (!FFileName.isEmpty()) {
+    dialog.selectFile(FFileName);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return;
+  }
+  const QFileInfo chosen(dialog.selectedFiles().constFirst());
+  SetFileName(chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".csv")));
+  SaveFile(FFileName);
+}
+
+// --- what the scan engine reports ---
+
+void TMainWindow::ScanStarted(std::size_t count) {
+  FThreadList->clear();
+  for (int row = 0; row < FStatList->topLevelItemCount(); ++row) {
+    FStatList->topLevelItem(row)->setText(1, QString());
+    FStatList->topLevelItem(row)->setText(2, QString());
+  }
+  FGauge->setRange(0, static_cast<int>(std::min<std::size_t>(count, INT32_MAX)));
+  FGauge->setValue(0);
+  FGauge->show();
+  SetControls();
+}
+
+void TMainWindow::ThreadPanelCaption(const std::string& caption) {
+  FThreads->SetCaption(QString::fromStdString(caption));
+}
+
+void TMainWindow::ThreadRowAdded(std::size_t /*row*/, const std::string& caption,
+                                 const std::string& address) {
+  new QTreeWidgetItem(
+      FThreadList, {QString::fromStdString(caption), QString::fromStdString(address), QString()});
+}
+
+void TMainWindow::ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) {
+  QTreeWidgetItem* item = FThreadList->topLevelItem(static_cast<int>(row));
+  if (item == nullptr) {
+    return;
+  }
+  QString name;
+  switch (icon) {
+  case scan::TThreadRowIcon::Running:
+    name = QStringLiteral("running");
+    break;
+  case scan::TThreadRowIcon::FinishedAlive:
+    name = QStringLiteral("alive");
+    break;
+  case scan::TThreadRowIcon::FinishedNotAlive:
+    name = QStringLiteral("silent");
+    break;
+  case scan::TThreadRowIcon::Stopped:
+    name = QStringLiteral("stopped");
+    break;
+  case scan::TThreadRowIcon::Failed:
+    name = QStringLiteral("failed");
+    break;
+  case scan::TThreadRowIcon::None:
+    break;
+  }
+  item->setIcon(0, name.isEmpty() ? QIcon() : FTheme.Icon(name));
+  item->setData(0, Qt::UserRole, name);
+}
+
+void TMainWindow::ThreadRowTime(std::size_t row, const std::string& text, bool focus) {
+  QTreeWidgetItem* item = FThreadList->topLevelItem(static_cast<int>(row));
+  if (item == nullptr) {
+    return;
+  }
+  item->setText(2, QString::fromStdString(text));
+  if (focus) {
+    FThreadList->setCurrentItem(item);
+    FThreadList->scrollToItem(item);
+  }
+}
+
+void TMainWindow::StatisticChanged(scan::TStatisticRow row, const std::string& address,
+                                   const std::string& time) {
+  QTreeWidgetItem* item = FStatList->topLevelItem(row == scan::TStatisticRow::Shortest ? 0 : 1);
+  item->setText(1, QString::fromStdString(address));
+  item->setText(2, QString::fromStdString(time));
+}
+
+void TMainWindow::ProgressChanged(std::int64_t position, std::int64_t maximum) {
+  FGauge->setRange(0, static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)));
+  FGauge->setValue(static_cast<int>(std::min<std::int64_t>(position, INT32_MAX)));
+}
+
+void TMainWindow::ScanEnded() {
+  FGauge->hide();
+  FModel->Refresh();
+  FModel->Resort(); // scan results may have changed the sort keys of listed devices
+}
+
+void TMainWindow::DeviceListChanged(std::int64_t /*count*/, const model::TNetObject& /*record*/) {
+  FModel->NoteChanged(); // batched: the grid catches up within 50 ms
+  SetModified(true);
+}
+
+void TMainWindow::StatusTextChanged(const std::string& text) {
+  SetStatusText(QString::fromStdString(text));
+}
+
+void TMainWindow::CommandStateChanged() {
+  SetControls();
 }
 
 } // namespace ostrel::gui

@@ -1,4 +1,5 @@
 #include "gui/main/MainWindow.h"
+#include "gui/support/FakeHostProbes.h"
 #include "gui/support/ModalHelper.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
@@ -25,7 +26,7 @@ class MainWindowTest : public testing::Test {
 protected:
   void SetUp() override {
     FTheme.Apply(TThemeKind::Light);
-    FWindow = std::make_unique<TMainWindow>(FTheme);
+    FWindow = std::make_unique<TMainWindow>(FTheme, TMainServices{&FProbes, nullptr, {}});
     FWindow->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
   }
@@ -37,6 +38,7 @@ protected:
   QLabel* Field(const char* name) const { return FWindow->findChild<QLabel*>(name); }
 
   TTheme FTheme;
+  test::TFakeHostProbes FProbes;
   std::unique_ptr<TMainWindow> FWindow;
 };
 
