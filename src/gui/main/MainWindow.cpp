@@ -934,6 +934,7 @@ void TMainWindow::OnIPRange() {
   if (FEngine == nullptr) {
     return;
   }
+  FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   const QString first = FIP1->text().trimmed();
   const QString last = FIP2->text().trimmed();
   FEngine->RunIPRangeCommand(first.toStdString(), last.toStdString(), FPrefs);
@@ -947,6 +948,7 @@ void TMainWindow::OnRescan(bool selectedOnly) {
   }
   std::vector<std::string> addresses =
       selectedOnly ? FOL.AddressTexts(SelectedPositions()) : FOL.AddressTexts();
+  FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   FEngine->RunRescanCommand(addresses, FPrefs);
   FModel->Refresh();
   SetControls();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -378,6 +379,31 @@ TEST_F(DeviceCommandsTest, RangeScanFillsTheGridAndTheThreadPanel) {
   EXPECT_FALSE(FWindow->findChild<QWidget*>("Gauge")->isVisible());
   EXPECT_TRUE(Enabled("acIPRange"));
   EXPECT_FALSE(Enabled("acCancel"));
+}
+
+TEST_F(DeviceCommandsTest, ClosingDuringAScanCancelsItAndThenOffersToSave) {
+  FProbes.SetDelay(std::chrono::milliseconds(100));
+  FWindow->Prefs().ThreadNumber = 1;
+  FWindow->SetFileName("/tmp/ostrel-close-test.csv");
+  FWindow->SetModified(true);
+  FWindow->findChild<QLineEdit*>("eIP1")->setText("10.9.1.1");
+  FWindow->findChild<QLineEdit*>("eIP2")->setText("10.9.1.20");
+  bool scanningAtClose = false;
+  QString question;
+  QTimer::singleShot(250, FWindow.get(), [&] {
+    scanningAtClose = FWindow->Scanning();
+    PressInNextBox(QMessageBox::No, &question);
+    FWindow->close();
+  });
+  FWindow->Action("acIPRange")->trigger(); // returns when the cancelled scan has ended
+  EXPECT_TRUE(scanningAtClose);
+  EXPECT_EQ(question, "Save changes?");
+  EXPECT_FALSE(FWindow->isVisible());
+  EXPECT_FALSE(FWindow->Scanning());
+  auto* threads = FWindow->findChild<QTreeWidget*>("ThreadList");
+  ASSERT_EQ(threads->topLevelItemCount(), 20);
+  EXPECT_EQ(threads->topLevelItem(19)->text(2), "Cancelled");
+  EXPECT_EQ(threads->topLevelItem(19)->data(0, Qt::UserRole).toString(), "stopped");
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "core/scan/HostProbes.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace ostrel::gui::test {
 
@@ -19,8 +22,12 @@ public:
     FLive = std::move(live);
   }
 
+  // Every echo then takes this long (to keep a scan running while a test acts on it).
+  void SetDelay(std::chrono::milliseconds delay) { FDelay = delay; }
+
   std::int32_t PingHost(net::TIPv4 address, std::uint32_t /*timeoutMs*/,
                         std::uint32_t /*retries*/) override {
+    std::this_thread::sleep_for(FDelay.load());
     return IsLive(address) ? static_cast<std::int32_t>(address.D()) : -1;
   }
   std::string GetNetBIOSInfo(const std::string& /*address*/,
@@ -52,6 +59,7 @@ private:
 
   std::mutex FLock; // guards FLive
   std::set<std::uint32_t> FLive;
+  std::atomic<std::chrono::milliseconds> FDelay{std::chrono::milliseconds(0)};
 };
 
 } // namespace ostrel::gui::test
