@@ -248,21 +248,21 @@ void TDeviceListModel::Refresh() {
 }
 
 void TDeviceListModel::InsertSorted(int firstPosition, int count) {
+  const auto oldRows = static_cast<std::ptrdiff_t>(FRows.size());
+  beginInsertRows(QModelIndex(), static_cast<int>(oldRows),
+                  static_cast<int>(oldRows) + count - firstPosition - 1);
+  for (int position = firstPosition; position < count; ++position) {
+    FRows.push_back(position);
+  }
+  endInsertRows();
   const auto column = model::DeviceColumnFromIndex(FSortColumn);
-  if (!column || FRows.empty()) {
-    beginInsertRows(QModelIndex(), static_cast<int>(FRows.size()),
-                    static_cast<int>(FRows.size()) + count - firstPosition - 1);
-    for (int position = firstPosition; position < count; ++position) {
-      FRows.push_back(position);
-    }
-    endInsertRows();
-    if (column) {
-      SortRows();
-    }
+  if (!column || oldRows == 0) {
+    SortRows();
     return;
   }
-  // Each new row goes to its sorted place by binary search: a few record copies per row instead
-  // of a full sort on every refresh while a scan reports.
+  // The new rows move to their sorted places in one layout change: each place is found by
+  // binary search over the sorted old rows, so a refresh copies a few records per new row
+  // instead of sorting the whole list.
   std::unordered_map<int, model::TNetObject> records;
   auto recordOf = [this, &records](int position) -> const model::TNetObject& {
     auto found = records.find(position);
@@ -276,13 +276,43 @@ void TDeviceListModel::InsertSorted(int firstPosition, int count) {
     const int order = model::CompareDevices(recordOf(first), recordOf(second), *column);
     return ascending ? order < 0 : order > 0;
   };
-  for (int position = firstPosition; position < count; ++position) {
-    const auto place = std::upper_bound(FRows.begin(), FRows.end(), position, before);
-    const auto row = static_cast<int>(place - FRows.begin());
-    beginInsertRows(QModelIndex(), row, row);
-    FRows.insert(place, position);
-    endInsertRows();
+  std::vector<int> added(FRows.begin() + oldRows, FRows.end());
+  std::stable_sort(added.begin(), added.end(), before);
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList persistent = persistentIndexList();
+  std::vector<int> positionsBefore;
+  positionsBefore.reserve(static_cast<std::size_t>(persistent.size()));
+  for (const QModelIndex& index : persistent) {
+    positionsBefore.push_back(PositionOf(index.row()));
   }
+  std::vector<int> merged;
+  merged.reserve(FRows.size());
+  auto next = FRows.begin();
+  const auto oldEnd = FRows.begin() + oldRows;
+  for (const int position : added) {
+    const auto place = std::upper_bound(next, oldEnd, position, before);
+    merged.insert(merged.end(), next, place);
+    merged.push_back(position);
+    next = place;
+  }
+  merged.insert(merged.end(), next, oldEnd);
+  FRows = std::move(merged);
+
+  std::vector<int> rowOfPosition(static_cast<std::size_t>(count), -1);
+  for (std::size_t row = 0; row < FRows.size(); ++row) {
+    rowOfPosition[static_cast<std::size_t>(FRows[row])] = static_cast<int>(row);
+  }
+  QModelIndexList after;
+  after.reserve(persistent.size());
+  for (qsizetype i = 0; i < persistent.size(); ++i) {
+    const int position = positionsBefore[static_cast<std::size_t>(i)];
+    const int row =
+        position >= 0 && position < count ? rowOfPosition[static_cast<std::size_t>(position)] : -1;
+    after.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
+  }
+  changePersistentIndexList(persistent, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TDeviceListModel::Resort() {

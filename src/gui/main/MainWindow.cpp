@@ -165,6 +165,10 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
 TMainWindow::~TMainWindow() {
   FMainThread->Shutdown();
   FEngine.reset(); // waits for tasks that are still returning
+  // The child widgets outlive the device list (a member); the grid must not read it any more.
+  FTree->setModel(nullptr);
+  delete FModel;
+  FModel = nullptr;
 }
 
 QAction* TMainWindow::MakeAction(const QString& name, const QString& text, const QString& hint,
