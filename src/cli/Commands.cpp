@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/PortCommand.h"
+#include "cli/ProbeCommands.h"
 #include "cli/VendorCommand.h"
 
 namespace ostrel::cli {
@@ -10,6 +11,15 @@ const std::vector<TCommand>& Commands() {
        [](const TArgs&, TCliContext& context) { return RunCli({"--version"}, context); }},
       {"vendor", "MAC...", "Print the network-card vendor of each MAC address", RunVendorCommand},
       {"port", "PORT...", "Print the service description of each port number", RunPortCommand},
+      {"ping", "ADDR [RETRIES [TIMEOUT_MS]]",
+       "Ping a host (ICMP echo) and print its mean round trip", RunPingCommand},
+      {"arp", "ADDR", "Find a host's MAC by ARP, the neighbour table or the local adapters",
+       RunArpCommand},
+      {"netbios", "ADDR", "Ask a host for its NetBIOS names and MAC (node status)",
+       RunNetBIOSCommand},
+      {"resolve", "NAME|ADDR", "Resolve a host name to addresses, or an address to its name",
+       RunResolveCommand},
+      {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
   };
   return kCommands;
 }

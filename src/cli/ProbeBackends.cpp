@@ -1,0 +1,26 @@
+#include "cli/ProbeBackends.h"
+
+#include "platform/linux/LinuxArpRequester.h"
+#include "platform/linux/LinuxIcmpEcho.h"
+#include "platform/linux/LinuxLocalAdapters.h"
+#include "platform/linux/LinuxResolver.h"
+#include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/ProcArpCache.h"
+#include "platform/linux/UdpNodeStatusTransport.h"
+
+namespace ostrel::cli {
+
+TProbeBackends MakeProbeBackends() {
+  using namespace platform::linux_os;
+  TProbeBackends backends;
+  backends.Icmp = std::make_unique<TLinuxIcmpEcho>();
+  backends.ArpRequester = std::make_unique<TLinuxArpRequester>();
+  backends.ArpCache = std::make_unique<TProcArpCache>();
+  backends.LocalAdapters = std::make_unique<TLinuxLocalAdapters>();
+  backends.NodeStatus = std::make_unique<TUdpNodeStatusTransport>();
+  backends.Resolver = std::make_unique<TLinuxResolver>();
+  backends.TcpConnector = std::make_unique<TLinuxTcpConnector>();
+  return backends;
+}
+
+} // namespace ostrel::cli

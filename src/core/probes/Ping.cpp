@@ -1,0 +1,30 @@
+#include "core/probes/Ping.h"
+
+namespace ostrel::probes {
+
+std::int32_t PingHost(net::TIPv4 address, std::uint8_t ttl, std::uint8_t retries,
+                      std::uint32_t timeoutMs, os::IIcmpEcho& icmp) {
+  if (!icmp.IsAvailable())
+    return -1;
+  const unsigned tries = retries == 0 ? 1U : retries;
+  std::uint64_t sum = 0;
+  std::uint64_t successes = 0;
+  // No early exit after a success: every attempt counts toward the mean.
+  for (unsigned attempt = 0; attempt < tries; ++attempt) {
+    const os::TEchoReply reply = icmp.Echo(address, ttl, timeoutMs);
+    if (reply.Replied && reply.Status == 0) {
+      sum += reply.RoundTripMs;
+      ++successes;
+    }
+  }
+  if (successes == 0)
+    return -1;
+  // Integer form of rounding sum / successes to the nearest, halves to even.
+  std::uint64_t mean = sum / successes;
+  const std::uint64_t twiceRest = 2 * (sum % successes);
+  if (twiceRest > successes || (twiceRest == successes && mean % 2 == 1))
+    ++mean;
+  return static_cast<std::int32_t>(mean);
+}
+
+} // namespace ostrel::probes

@@ -1,0 +1,41 @@
+#include "core/settings/LayoutManagerCipherer.h"
+
+#include "core/settings/HexText.h"
+#include "core/text/Windows1252.h"
+
+namespace ostrel::settings {
+namespace {
+
+void XorWithKey(std::string& bytes, std::string_view key) {
+  if (key.empty()) {
+    return;
+  }
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    bytes[k] = static_cast<char>(static_cast<unsigned char>(bytes[k]) ^
+                                 static_cast<unsigned char>(key[(k + 1) % key.size()]));
+  }
+}
+
+} // namespace
+
+std::string TLayoutManagerCipherer::EncryptText(std::string_view text, std::string_view key) {
+  if (text.empty()) {
+    return {};
+  }
+  std::string bytes = ostrel::text::Utf8ToWindows1252(text).Text;
+  XorWithKey(bytes, ostrel::text::Utf8ToWindows1252(key).Text);
+  return BytesToHex(bytes);
+}
+
+std::string TLayoutManagerCipherer::DecryptText(std::string_view text, std::string_view key) {
+  auto bytes = HexToBytes(text);
+  if (!bytes || bytes->empty()) {
+    return {};
+  }
+  XorWithKey(*bytes, ostrel::text::Utf8ToWindows1252(key).Text);
+  // Read back through the same code page that EncryptText wrote with, so that characters such
+  // as the euro sign survive the round trip.
+  return ostrel::text::Windows1252ToUtf8(*bytes);
+}
+
+} // namespace ostrel::settings

@@ -1,0 +1,105 @@
+#include "platform/linux/IcmpPacket.h"
+
+namespace ostrel::platform::linux_os {
+
+namespace {
+
+constexpr std::uint8_t kEchoReply = 0;
+constexpr std::uint8_t kDestinationUnreachable = 3;
+constexpr std::uint8_t kEchoRequest = 8;
+constexpr std::uint8_t kTimeExceeded = 11;
+constexpr std::uint8_t kParameterProblem = 12;
+
+std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+
+net::TIPv4 Address(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return net::TIPv4::FromOctets(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
+}
+
+// Length of the IPv4 header at the start of bytes, 0 when it is not a valid one.
+std::size_t IPv4HeaderLength(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 20 || (bytes[0] >> 4) != 4)
+    return 0;
+  const std::size_t length = std::size_t{bytes[0] & 0x0FU} * 4;
+  return length >= 20 && bytes.size() >= length ? length : 0;
+}
+
+} // namespace
+
+std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    sum += Word(bytes, i);
+  if (bytes.size() % 2 == 1)
+    sum += std::uint32_t{bytes.back()} << 8;
+  while ((sum >> 16) != 0)
+    sum = (sum & 0xFFFFU) + (sum >> 16);
+  return static_cast<std::uint16_t>(~sum & 0xFFFFU);
+}
+
+std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence,
+                                           std::string_view payload) {
+  std::vector<std::uint8_t> packet = {kEchoRequest,
+                                      0,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>(identifier >> 8),
+                                      static_cast<std::uint8_t>(identifier & 0xFF),
+                                      static_cast<std::uint8_t>(sequence >> 8),
+                                      static_cast<std::uint8_t>(sequence & 0xFF)};
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  const std::uint16_t checksum = InternetChecksum(packet);
+  packet[2] = static_cast<std::uint8_t>(checksum >> 8);
+  packet[3] = static_cast<std::uint8_t>(checksum & 0xFF);
+  return packet;
+}
+
+std::optional<TIcmpAnswer> ParseRawIcmp(std::span<const std::uint8_t> datagram) {
+  const std::size_t headerLength = IPv4HeaderLength(datagram);
+  if (headerLength == 0)
+    return std::nullopt;
+  const auto icmp = datagram.subspan(headerLength);
+  if (icmp.size() < 8)
+    return std::nullopt;
+  TIcmpAnswer answer;
+  answer.Type = icmp[0];
+  answer.Code = icmp[1];
+  if (answer.Type == kEchoReply) {
+    answer.IsEchoReply = true;
+    answer.Identifier = Word(icmp, 4);
+    answer.Sequence = Word(icmp, 6);
+    answer.Peer = Address(datagram, 12);
+    return answer;
+  }
+  if (answer.Type != kDestinationUnreachable && answer.Type != kTimeExceeded &&
+      answer.Type != kParameterProblem)
+    return std::nullopt;
+  // An error report quotes the IPv4 header and the first 8 bytes of our request.
+  const auto quoted = icmp.subspan(8);
+  const std::size_t quotedHeader = IPv4HeaderLength(quoted);
+  if (quotedHeader == 0 || quoted.size() < quotedHeader + 8 || quoted[9] != 1)
+    return std::nullopt;
+  const auto request = quoted.subspan(quotedHeader);
+  if (request[0] != kEchoRequest)
+    return std::nullopt;
+  answer.Identifier = Word(request, 4);
+  answer.Sequence = Word(request, 6);
+  answer.Peer = Address(quoted, 16);
+  return answer;
+}
+
+std::optional<TIcmpAnswer> ParsePingSocketReply(std::span<const std::uint8_t> datagram,
+                                                net::TIPv4 peer) {
+  if (datagram.size() < 8 || datagram[0] != kEchoReply)
+    return std::nullopt;
+  TIcmpAnswer answer;
+  answer.IsEchoReply = true;
+  answer.Identifier = Word(datagram, 4);
+  answer.Sequence = Word(datagram, 6);
+  answer.Peer = peer;
+  return answer;
+}
+
+} // namespace ostrel::platform::linux_os

@@ -1,0 +1,69 @@
+#include "core/probes/TcpPorts.h"
+
+#include "ProbeFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::probes {
+namespace {
+
+TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
+  struct TCase {
+    const char* Name;
+    const char* List;
+    std::vector<std::uint16_t> Open;
+    const char* Expected;
+    std::vector<std::uint16_t> Attempts;
+  };
+  const std::vector<TCase> cases = {
+      {"only 3389 open", "139,3389", {3389}, "3389", {139, 3389}},
+      {"blank splits", "80, 443", {80, 443}, "80,443", {80, 443}},
+      {"bad items skipped", "0,x,1-100,22", {22}, "22", {22}},
+      {"item kept as written", "080", {80}, "080", {80}},
+      {"empty list", "", {}, "", {}},
+      {"nothing open", "1,2", {}, "", {1, 2}},
+      {"out of range is closed without an attempt", "65536,70000,443", {4464, 443}, "443", {443}},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    test::TFakeTcpConnector connector;
+    connector.OpenPorts = testCase.Open;
+    std::string ports = "stale";
+    const bool anyOpen = ProbeTCPPorts("10.0.0.2", testCase.List, ports, connector);
+    EXPECT_EQ(ports, testCase.Expected);
+    EXPECT_EQ(anyOpen, !ports.empty());
+    EXPECT_EQ(connector.Attempts, testCase.Attempts);
+    for (const int timeout : connector.Timeouts) {
+      EXPECT_EQ(timeout, kPortTimeoutSeconds);
+    }
+  }
+}
+
+TEST(TcpPortsTest, CancelStopsAfterTheCurrentPort) {
+  test::TFakeTcpConnector connector;
+  connector.OpenPorts = {21, 22};
+  std::atomic<std::int64_t> cancel{1};
+  std::string ports;
+  EXPECT_TRUE(ProbeTCPPorts("10.0.0.2", "21,22,23", ports, connector, &cancel));
+  EXPECT_EQ(ports, "21");
+  EXPECT_EQ(connector.Attempts, (std::vector<std::uint16_t>{21}));
+}
+
+TEST(TcpPortsTest, BadAddressRaises) {
+  test::TFakeTcpConnector connector;
+  EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), net::EIPv4Error);
+  std::string ports;
+  EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), net::EIPv4Error);
+  EXPECT_TRUE(connector.Attempts.empty());
+}
+
+TEST(TcpPortsTest, IsPortOpenPassesTimeoutThrough) {
+  test::TFakeTcpConnector connector;
+  connector.OpenPorts = {8080};
+  EXPECT_TRUE(IsPortOpen("127.0.0.1", 8080, -1, connector));
+  EXPECT_FALSE(IsPortOpen("127.0.0.1", 0, 5, connector));
+  EXPECT_EQ(connector.Timeouts, (std::vector<int>{-1}));
+}
+
+} // namespace
+} // namespace ostrel::probes
