@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/PortCommand.h"
 #include "cli/ProbeCommands.h"
+#include "cli/ScanCommand.h"
 #include "cli/VendorCommand.h"
 
 namespace ostrel::cli {
@@ -20,6 +21,11 @@ const std::vector<TCommand>& Commands() {
       {"resolve", "NAME|ADDR", "Resolve a host name to addresses, or an address to its name",
        RunResolveCommand},
       {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
+      {"scan",
+       "START END [--threads N] [--icmp|--no-icmp] [--timeout MS] [--retries N] [--netbios] "
+       "[--arp] [--ipv6] [--ports LIST] [--deep|--no-deep] [--csv FILE] [--json] [--all]",
+       "Scan an IPv4 range and print the live hosts (and save them with --csv)", RunScanCommand},
+      {"open", "FILE.csv [--json]", "Print a saved device list", RunOpenCommand},
   };
   return kCommands;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/model/NetObject.h"
+
+#include <iosfwd>
+#include <vector>
+
+namespace ostrel::cli {
+
+// The device list's default visible columns as a text table: one header line, one line per
+// device, columns padded with blanks. The cell texts are those of the grid.
+void PrintDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& devices);
+
+// The devices as a JSON array of objects keyed by the device-file header names, plus "Alive".
+void PrintDeviceJson(std::ostream& out, const std::vector<model::TNetObject>& devices);
+
+} // namespace ostrel::cli

@@ -1,0 +1,340 @@
+#include "cli/ScanCommand.h"
+
+#include "cli/DeviceTable.h"
+#include "cli/ProbeBackends.h"
+#include "core/devices/DeviceFile.h"
+#include "core/devices/DeviceList.h"
+#include "core/model/Prefs.h"
+#include "core/net/IPv4.h"
+#include "core/net/IntegerText.h"
+#include "core/probes/AddressText.h"
+#include "core/probes/Ping.h"
+#include "core/refdata/ReferenceTables.h"
+#include "core/scan/MainThreadQueue.h"
+#include "core/scan/RangeList.h"
+#include "core/scan/ScanEngine.h"
+#include "core/scan/SystemHostProbes.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace ostrel::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Larger ranges are refused: the scan keeps one work item per address in memory.
+constexpr std::int64_t kMaxAddresses = 65536;
+
+struct TScanOptions {
+  std::string First;
+  std::string Last;
+  model::TPrefs Prefs;
+  std::string CsvFile;
+  bool Json = false;
+  bool All = false;
+};
+
+class TUsageError : public EOstrelError {
+public:
+  using EOstrelError::EOstrelError;
+};
+
+std::int64_t ReadNumber(const std::string& option, const std::string& text, std::int64_t low,
+                        std::int64_t high) {
+  const auto value = net::TryStrToInt(text);
+  if (!value || *value < low || *value > high)
+    throw TUsageError(
+        fmt::format("{} takes a number from {} to {}, not '{}'", option, low, high, text));
+  return *value;
+}
+
+TScanOptions ParseScanOptions(const TArgs& args) {
+  TScanOptions options;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size())
+        throw TUsageError(fmt::format("{} needs a value", arg));
+      return args[++i];
+    };
+    model::TPrefs& prefs = options.Prefs;
+    if (arg == "--threads")
+      prefs.ThreadNumber = static_cast<std::uint8_t>(ReadNumber(arg, value(), 1, 255));
+    else if (arg == "--icmp")
+      prefs.ICMP = true;
+    else if (arg == "--no-icmp")
+      prefs.ICMP = false;
+    else if (arg == "--timeout")
+      prefs.PingTimeout = static_cast<std::uint32_t>(ReadNumber(arg, value(), 1, 60000));
+    else if (arg == "--retries")
+      prefs.PingRetries = static_cast<std::uint8_t>(ReadNumber(arg, value(), 1, 10));
+    else if (arg == "--netbios")
+      prefs.NetBIOS = true;
+    else if (arg == "--no-netbios")
+      prefs.NetBIOS = false;
+    else if (arg == "--arp")
+      prefs.ARP = true;
+    else if (arg == "--no-arp")
+      prefs.ARP = false;
+    else if (arg == "--ipv6")
+      prefs.IPv6 = true;
+    else if (arg == "--no-ipv6")
+      prefs.IPv6 = false;
+    else if (arg == "--ports") {
+      prefs.Port = value();
+      prefs.PortScan = !prefs.Port.empty();
+    } else if (arg == "--no-ports")
+      prefs.PortScan = false;
+    else if (arg == "--deep")
+      prefs.Extra = true;
+    else if (arg == "--no-deep")
+      prefs.Extra = false;
+    else if (arg == "--csv")
+      options.CsvFile = value();
+    else if (arg == "--json")
+      options.Json = true;
+    else if (arg == "--all")
+      options.All = true;
+    else if (arg.starts_with("-") && arg.size() > 1)
+      throw TUsageError(fmt::format("unknown option '{}'", arg));
+    else
+      positional.push_back(arg);
+  }
+  if (positional.size() != 2)
+    throw TUsageError("give the first and the last address of the range, such as "
+                      "'scan 192.168.1.1 192.168.1.254'");
+  for (const auto& address : positional) {
+    net::TIPv4 parsed;
+    if (!probes::TryParseDottedIPv4(address, parsed))
+      throw TUsageError(fmt::format("'{}' is not a valid IPv4 address", address));
+  }
+  options.First = positional[0];
+  options.Last = positional[1];
+  const std::int64_t count =
+      scan::CountIPv4Range(net::StrToIPv4(options.First), net::StrToIPv4(options.Last));
+  if (count == 0)
+    throw TUsageError(fmt::format("the range {} to {} is empty: the last address is below the "
+                                  "first",
+                                  options.First, options.Last));
+  if (count > kMaxAddresses)
+    throw TUsageError(fmt::format("the range {} to {} holds {} addresses; scan at most {} at once",
+                                  options.First, options.Last, count, kMaxAddresses));
+  return options;
+}
+
+// Ctrl+C during a scan: the handler only notes the press; the main thread turns it into the
+// Cancel command. A second press ends the program as usual.
+volatile std::sig_atomic_t gInterrupted = 0; // NOLINT: a signal handler's flag must be global
+
+extern "C" void NoteInterrupt(int) {
+  gInterrupted = 1;
+  std::signal(SIGINT, SIG_DFL);
+}
+
+class TInterruptGuard {
+public:
+  TInterruptGuard() {
+    gInterrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &FPrevious);
+  }
+  ~TInterruptGuard() { ::sigaction(SIGINT, &FPrevious, nullptr); }
+  TInterruptGuard(const TInterruptGuard&) = delete;
+  TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+private:
+  struct sigaction FPrevious {};
+};
+
+// The command line's main thread: runs the tasks' hand-offs and turns Ctrl+C into Cancel.
+class TCliMainThread final : public scan::IMainThread {
+public:
+  void SetEngine(scan::TScanEngine* engine) { FEngine = engine; }
+
+  void RunAndWait(const std::function<void()>& procedure) override { FQueue.RunAndWait(procedure); }
+  void ProcessPending(std::chrono::milliseconds maxWait) override {
+    FQueue.ProcessPending(maxWait);
+    if (gInterrupted != 0 && !FCancelled && FEngine != nullptr && FEngine->CancelEnabled()) {
+      FCancelled = true;
+      FEngine->Cancel();
+    }
+  }
+  void Wake() override { FQueue.Wake(); }
+
+private:
+  scan::TMainThreadQueue FQueue;
+  scan::TScanEngine* FEngine = nullptr;
+  bool FCancelled = false;
+};
+
+// Progress on stderr: a bar with counts and the time left on a terminal, else the status lines.
+class TCliObserver final : public scan::IScanObserver {
+public:
+  TCliObserver(std::ostream& err, bool terminal) : FErr(err), FTerminal(terminal) {}
+
+  std::map<std::uint32_t, model::TNetObject> LastReports; // by address, for --all
+
+  void ScanStarted(std::size_t count) override {
+    FStarted = std::chrono::steady_clock::now();
+    FMaximum = static_cast<std::int64_t>(count);
+  }
+  void ThreadPanelCaption(const std::string&) override {}
+  void ThreadRowAdded(std::size_t, const std::string&, const std::string&) override {}
+  void ThreadRowIcon(std::size_t, scan::TThreadRowIcon) override {}
+  void ThreadRowTime(std::size_t, const std::string&, bool) override {}
+  void StatisticChanged(scan::TStatisticRow, const std::string&, const std::string&) override {}
+  void ProgressChanged(std::int64_t position, std::int64_t maximum) override {
+    FPosition = position;
+    FMaximum = maximum;
+    DrawBar(false);
+  }
+  void ScanEnded() override { DrawBar(true); }
+  void DeviceListChanged(std::int64_t count, const model::TNetObject& record) override {
+    FLive = count;
+    LastReports[record.IPv4.Value] = record;
+  }
+  void StatusTextChanged(const std::string& text) override {
+    if (FTerminal && FBarShown) {
+      FErr << "\r\x1b[K";
+      FBarShown = false;
+    }
+    FErr << text << '\n' << std::flush;
+  }
+  void CommandStateChanged() override {}
+
+private:
+  void DrawBar(bool final) {
+    if (!FTerminal || FMaximum <= 0)
+      return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!final && FPosition < FMaximum && now - FLastDraw < 100ms)
+      return;
+    FLastDraw = now;
+    constexpr int kWidth = 30;
+    const auto filled = static_cast<int>(kWidth * FPosition / FMaximum);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - FStarted).count();
+    std::string eta = "--:--";
+    if (FPosition > 0) {
+      const auto left = elapsed * (FMaximum - FPosition) / FPosition;
+      eta = fmt::format("{:02}:{:02}", left / 60, left % 60);
+    }
+    FErr << fmt::format("\r\x1b[K[{}{}] {}/{} addresses, {} live, ETA {}",
+                        std::string(static_cast<std::size_t>(filled), '#'),
+                        std::string(static_cast<std::size_t>(kWidth - filled), '.'), FPosition,
+                        FMaximum, FLive, eta)
+         << std::flush;
+    FBarShown = true;
+  }
+
+  std::ostream& FErr;
+  bool FTerminal;
+  bool FBarShown = false;
+  std::chrono::steady_clock::time_point FStarted{};
+  std::chrono::steady_clock::time_point FLastDraw{};
+  std::int64_t FPosition = 0;
+  std::int64_t FMaximum = 0;
+  std::int64_t FLive = 0;
+};
+
+std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> devices) {
+  std::stable_sort(devices.begin(), devices.end(),
+                   [](const auto& a, const auto& b) { return a.IPv4.Value < b.IPv4.Value; });
+  return devices;
+}
+
+} // namespace
+
+int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
+                bool icmpAvailable) {
+  TScanOptions options;
+  try {
+    options = ParseScanOptions(args);
+  } catch (const TUsageError& error) {
+    context.Err << "ostrel-cli scan: " << error.what() << "\n";
+    return kExitBadInput;
+  }
+  if (options.Prefs.ICMP && !icmpAvailable)
+    context.Err << probes::kIcmpUnavailableMessage << "\n";
+
+  const bool terminal = &context.Err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  devices::TDeviceList list;
+  TCliMainThread mainThread;
+  TCliObserver observer(context.Err, terminal);
+  {
+    const TInterruptGuard interrupt;
+    scan::TScanEngine engine(list, probes, mainThread, observer);
+    mainThread.SetEngine(&engine);
+    engine.SetThreadNumber(options.Prefs.ThreadNumber);
+    engine.RunIPRangeCommand(options.First, options.Last, options.Prefs);
+    mainThread.SetEngine(nullptr);
+  }
+
+  const auto found = SortedByAddress(list.TakeForSave());
+  if (!options.CsvFile.empty())
+    devices::SaveDeviceFile(options.CsvFile, found);
+  std::vector<model::TNetObject> shown = found;
+  if (options.All) {
+    shown.clear();
+    for (const auto& [address, record] : observer.LastReports) {
+      model::TNetObject stored;
+      shown.push_back(list.FindObject(net::TIPv4{address}, stored) ? stored : record);
+    }
+    shown = SortedByAddress(std::move(shown));
+  }
+  if (options.Json)
+    PrintDeviceJson(context.Out, shown);
+  else
+    PrintDeviceTable(context.Out, shown);
+  return found.empty() ? kExitNothingFound : kExitOk;
+}
+
+int RunScanCommand(const TArgs& args, TCliContext& context) {
+  TProbeBackends backends = MakeProbeBackends();
+  std::optional<refdata::TReferenceTables> tables;
+  try {
+    tables.emplace();
+  } catch (const EOstrelError& error) {
+    context.Err << "ostrel-cli scan: vendor names are not available: " << error.what() << "\n";
+  }
+  scan::TSystemHostProbes probes(
+      scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
+                           *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
+                           *backends.LocalAdapters, tables ? &*tables : nullptr});
+  return RunScanWith(args, context, probes, backends.Icmp->IsAvailable());
+}
+
+int RunOpenCommand(const TArgs& args, TCliContext& context) {
+  bool json = false;
+  std::vector<std::string> files;
+  for (const auto& arg : args) {
+    if (arg == "--json")
+      json = true;
+    else if (arg.starts_with("-") && arg.size() > 1) {
+      context.Err << "ostrel-cli open: unknown option '" << arg << "'\n";
+      return kExitBadInput;
+    } else
+      files.push_back(arg);
+  }
+  if (files.size() != 1) {
+    context.Err << "ostrel-cli open: give one device-list file, such as 'open devices.csv'\n";
+    return kExitBadInput;
+  }
+  const auto devices = devices::LoadDeviceFile(files[0]);
+  if (json)
+    PrintDeviceJson(context.Out, devices);
+  else
+    PrintDeviceTable(context.Out, devices);
+  return devices.empty() ? kExitNothingFound : kExitOk;
+}
+
+} // namespace ostrel::cli

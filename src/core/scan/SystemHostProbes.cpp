@@ -1,0 +1,81 @@
+#include "core/scan/SystemHostProbes.h"
+
+#include "core/probes/Mac.h"
+#include "core/probes/NameResolution.h"
+#include "core/probes/NetBIOS.h"
+#include "core/probes/Ping.h"
+#include "core/probes/TcpPorts.h"
+
+#include <algorithm>
+
+namespace ostrel::scan {
+
+namespace {
+constexpr std::uint8_t kPingTtl = 128;
+} // namespace
+
+std::int32_t TSystemHostProbes::PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
+                                         std::uint32_t retries) {
+  const auto attempts = static_cast<std::uint8_t>(std::min<std::uint32_t>(retries, 255));
+  return probes::PingHost(address, kPingTtl, attempts, timeoutMs, FServices.Icmp);
+}
+
+std::string TSystemHostProbes::GetNetBIOSInfo(const std::string& address,
+                                              model::TNetObject& record) {
+  const auto info = probes::GetNetBIOSInfo(address, FServices.NodeStatus, FServices.Resolver);
+  record.Name = info.MachineName;
+  record.Domain = info.Domain;
+  record.User = info.User;
+  return info.MAC;
+}
+
+std::string TSystemHostProbes::GetHostNameByIPv4(net::TIPv4 address) {
+  return probes::GetHostNameByIPv4(address, FServices.Resolver);
+}
+
+void TSystemHostProbes::ProbeTCPPorts(model::TNetObject& record, const std::string& ports,
+                                      const std::atomic<std::int64_t>& cancel) {
+  probes::ProbeTCPPorts(record.IPv4Address, ports, record.TCPPorts, FServices.Tcp, &cancel);
+}
+
+std::string TSystemHostProbes::GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime) {
+  return probes::GetMACAddressByARP(address, arpTime, FServices.Arp, FServices.ArpCache);
+}
+
+std::string TSystemHostProbes::GetMACFromARPCache(const std::string& address) {
+  return probes::GetMACFromARPCache(address, false, FArpCacheSnapshot, FServices.ArpCache);
+}
+
+std::string TSystemHostProbes::GetMACFromLocalAdapters(const std::string& address) {
+  return probes::GetMACFromLocalAdapters(address, false, FLocalAdapterSnapshot,
+                                         FServices.LocalAdapters);
+}
+
+void TSystemHostProbes::ResetSnapshots() {
+  FArpCacheSnapshot.Clear();
+  FLocalAdapterSnapshot.Clear();
+}
+
+std::vector<THostAddress> TSystemHostProbes::GetHostAddresses(const std::string& name) {
+  probes::TIPData data;
+  probes::GetHostAddresses(name, data, os::TAddressFamily::IPv6, FServices.Resolver);
+  std::vector<THostAddress> addresses;
+  for (const auto& entry : data) {
+    // An entry may carry several IPv6 texts joined by ","; the scan takes them one by one.
+    std::size_t start = 0;
+    while (start <= entry.IP6.size()) {
+      const std::size_t end = std::min(entry.IP6.find(',', start), entry.IP6.size());
+      addresses.push_back({entry.Name, entry.IP6.substr(start, end - start)});
+      start = end + 1;
+    }
+  }
+  return addresses;
+}
+
+std::optional<std::string> TSystemHostProbes::VendorOf(const std::string& mac) {
+  if (FServices.Tables == nullptr)
+    return std::nullopt;
+  return FServices.Tables->VendorOf(mac);
+}
+
+} // namespace ostrel::scan

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/os/ArpCache.h"
+#include "core/os/ArpRequester.h"
+#include "core/os/IcmpEcho.h"
+#include "core/os/LocalAdapters.h"
+#include "core/os/NodeStatusTransport.h"
+#include "core/os/Resolver.h"
+#include "core/os/TcpConnector.h"
+#include "core/refdata/ReferenceTables.h"
+#include "core/refdata/ThreadStringList.h"
+#include "core/scan/HostProbes.h"
+
+namespace ostrel::scan {
+
+// The operating-system services the scan's probes run on. Owned by the caller; they must outlive
+// the adapter.
+struct TProbeServices {
+  os::IIcmpEcho& Icmp;
+  os::INodeStatusTransport& NodeStatus;
+  os::IResolver& Resolver;
+  os::ITcpConnector& Tcp;
+  os::IArpRequester& Arp;
+  os::IArpCache& ArpCache;
+  os::ILocalAdapters& LocalAdapters;
+  const refdata::TReferenceTables* Tables = nullptr; // no vendor lookup without tables
+};
+
+// The scan's probe steps over the host probes of core/probes. Keeps the ARP-cache and
+// local-adapter snapshots that every task of a scan shares. Thread-safe.
+class TSystemHostProbes final : public IHostProbes {
+public:
+  explicit TSystemHostProbes(const TProbeServices& services) : FServices(services) {}
+
+  std::int32_t PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
+                        std::uint32_t retries) override;
+  std::string GetNetBIOSInfo(const std::string& address, model::TNetObject& record) override;
+  std::string GetHostNameByIPv4(net::TIPv4 address) override;
+  void ProbeTCPPorts(model::TNetObject& record, const std::string& ports,
+                     const std::atomic<std::int64_t>& cancel) override;
+  std::string GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime) override;
+  std::string GetMACFromARPCache(const std::string& address) override;
+  std::string GetMACFromLocalAdapters(const std::string& address) override;
+  void ResetSnapshots() override;
+  std::vector<THostAddress> GetHostAddresses(const std::string& name) override;
+  std::optional<std::string> VendorOf(const std::string& mac) override;
+
+private:
+  TProbeServices FServices;
+  refdata::TThreadStringList FArpCacheSnapshot;
+  refdata::TThreadStringList FLocalAdapterSnapshot;
+};
+
+} // namespace ostrel::scan
