@@ -46,6 +46,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -761,20 +762,26 @@ void TMainWindow::SetupGridColumns() {
   QHeaderView* header = FTree->header();
   header->setMinimumSectionSize(24);
   header->setDefaultSectionSize(80);
+  const double scale = ColumnScale(FTree->fontMetrics());
   for (int column = 0; column < model::kDeviceColumnCount; ++column) {
     const model::TColumnInfo& info = model::DeviceColumns()[static_cast<std::size_t>(column)];
     if (column == 0) {
       header->resizeSection(column, 44);
-    } else if (info.Width > 0) {
-      header->resizeSection(column, info.Width);
     } else {
-      header->resizeSection(column, 110);
+      header->resizeSection(
+          column, static_cast<int>(std::lround((info.Width > 0 ? info.Width : 110) * scale)));
     }
     header->setSectionHidden(column, !info.Visible);
   }
   header->setSortIndicator(model::ColumnIndex(model::kDefaultSortColumn), Qt::AscendingOrder);
   FDefaultLayout = header->saveState();
   FSavedLayout = FDefaultLayout;
+}
+
+double TMainWindow::ColumnScale(const QFontMetrics& metrics) {
+  // The column widths suit a font in which a MAC address takes about 110 pixels; wider fonts
+  // widen every column alike.
+  return std::max(1.0, metrics.horizontalAdvance(QStringLiteral("00-00-00-00-00-00")) / 110.0);
 }
 
 void TMainWindow::ApplyDefaultLayout() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -92,6 +93,9 @@ public:
   [[nodiscard]] QString StatusText() const;
 
   void SetThemeKind(int kind);
+
+  // Factor applied to the grid's designed column widths for the font in use (at least 1).
+  [[nodiscard]] static double ColumnScale(const QFontMetrics& metrics);
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ostrel::gui {
 namespace {
 
@@ -118,7 +120,8 @@ TEST_F(DeviceCommandsTest, GridHasTheTwentyFiveColumnsWithCaptionsWidthsAndVisib
     }
     if (column > 0 && info.Width > 0) {
       header->setSectionHidden(column, false); // a hidden column shows with its own width
-      EXPECT_EQ(header->sectionSize(column), info.Width);
+      EXPECT_EQ(header->sectionSize(column),
+                std::lround(info.Width * TMainWindow::ColumnScale(FTree->fontMetrics())));
     }
   }
   EXPECT_EQ(header->sortIndicatorSection(), 1);
