@@ -1,0 +1,70 @@
+#include "core/Error.h"
+#include "core/probes/NameResolution.h"
+#include "core/refdata/ReferenceTables.h"
+#include "core/scan/SystemHostProbes.h"
+#include "gui/main/Application.h"
+#include "gui/main/MainWindow.h"
+#include "gui/widgets/Theme.h"
+#include "platform/linux/LinuxArpRequester.h"
+#include "platform/linux/LinuxIcmpEcho.h"
+#include "platform/linux/LinuxLocalAdapters.h"
+#include "platform/linux/LinuxResolver.h"
+#include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/ProcArpCache.h"
+#include "platform/linux/UdpNodeStatusTransport.h"
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "10.0.0.1,10.0.0.2" -> {"10.0.0.1", "10.0.0.2"}
+std::vector<std::string> SplitAddresses(const std::string& joined) {
+  std::vector<std::string> addresses;
+  std::stringstream stream(joined);
+  std::string item;
+  while (std::getline(stream, item, ',')) {
+    if (!item.empty()) {
+      addresses.push_back(item);
+    }
+  }
+  return addresses;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  using namespace ostrel;
+  gui::TApplication application(argc, argv);
+  gui::InitGuiResources();
+
+  // The program-wide objects in start-up order; they are released in reverse.
+  std::optional<refdata::TReferenceTables> tables;
+  try {
+    tables.emplace();
+  } catch (const EOstrelError&) {
+    // Without the embedded tables the scan still runs; only the vendor names stay empty.
+  }
+  platform::linux_os::TLinuxIcmpEcho icmp;
+  platform::linux_os::TUdpNodeStatusTransport nodeStatus;
+  platform::linux_os::TLinuxResolver resolver;
+  platform::linux_os::TLinuxTcpConnector tcp;
+  platform::linux_os::TLinuxArpRequester arp;
+  platform::linux_os::TProcArpCache arpCache;
+  platform::linux_os::TLinuxLocalAdapters localAdapters;
+  scan::TSystemHostProbes probes(scan::TProbeServices{
+      icmp, nodeStatus, resolver, tcp, arp, arpCache, localAdapters, tables ? &*tables : nullptr});
+
+  gui::TTheme theme;
+  theme.Apply(gui::TThemeKind::Light);
+  gui::TMainServices services;
+  services.Probes = &probes;
+  services.Resolve = [&resolver](const std::string& name) {
+    return SplitAddresses(probes::GetIPv4AddressesByName(name, resolver));
+  };
+  gui::TMainWindow window(theme, std::move(services));
+  window.show();
+  return gui::TApplication::exec();
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+// moc of Qt 6.4 cannot parse the C++20 library headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "core/devices/DeviceList.h"
+#include "core/model/Prefs.h"
+#include "core/scan/ScanObserver.h"
+#endif
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QFontMetrics;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+namespace ostrel::scan {
+class IDeepStage;
+class IHostProbes;
+class TScanEngine;
+} // namespace ostrel::scan
+
+namespace ostrel::gui {
+
+class TCaptionBar;
+class TDeviceListModel;
+class TInspectorView;
+class TQtMainThread;
+class TCollapsiblePanel;
+class TRibbon;
+class TTheme;
+
+// What the main window scans and resolves with; built by Main.cpp (or a test). Without probes
+// the scan commands stay disabled.
+struct TMainServices {
+  scan::IHostProbes* Probes = nullptr;
+  scan::IDeepStage* DeepStage = nullptr;
+  devices::TNameResolver Resolve; // host name to IPv4 texts, for "Add..."
+};
+
+// The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
+// ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
+// place and the status bar. It owns the device list (FOL) and the scan engine, shows what the
+// engine reports, and applies the enabling rules.
+class TMainWindow : public QWidget, private scan::IScanObserver {
+  Q_OBJECT
+
+public:
+  TMainWindow(TTheme& theme, TMainServices services, QWidget* parent = nullptr);
+  ~TMainWindow() override;
+  TMainWindow(const TMainWindow&) = delete;
+  TMainWindow& operator=(const TMainWindow&) = delete;
+
+  [[nodiscard]] devices::TDeviceList& Devices() { return FOL; }
+  [[nodiscard]] TDeviceListModel& DeviceModel() const { return *FModel; }
+  [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
+
+  void OpenFile(const QString& fileName);
+  void SaveFile(const QString& fileName);
+
+  // The command with this object name ("acIPRange", "acCancel", ...), or nullptr.
+  [[nodiscard]] QAction* Action(const QString& name) const;
+
+  // Applies the enabling rules of every command to the current state.
+  void SetControls();
+
+  // The list is modified only when value is true and the list has a file name.
+  void SetModified(bool value);
+  [[nodiscard]] bool Modified() const { return FModified; }
+  // Stores the list's file name and shows it in the window caption and the status bar.
+  void SetFileName(const QString& fileName);
+  [[nodiscard]] QString FileName() const { return FFileName; }
+  // Offers to save a modified list ("Save changes?").
+  void CheckSave();
+
+  [[nodiscard]] bool Scanning() const;
+  void SetStatusText(const QString& text);
+  [[nodiscard]] QString StatusText() const;
+
+  void SetThemeKind(int kind);
+
+  // Factor applied to the grid's designed column widths for the font in use (at least 1).
+  [[nodiscard]] static double ColumnScale(const QFontMetrics& metrics);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QAction* MakeAction(const QString& name, const QString& text, const QString& hint,
+                      const QString& icon);
+  void CreateActions();
+  void CreateRibbon();
+  QWidget* CreateThreadPanel();
+  QWidget* CreateInspectorPanel();
+  QWidget* CreateClientPanel();
+  QWidget* CreateChartPanel();
+  QWidget* CreateStatusBar();
+  void ApplyTheme();
+  void UpdateCaption();
+  void DeferredStart();
+
+  void OnCancel();
+  void OnAbout();
+  void OnExit();
+  void OnIPRange();
+  void OnRescan(bool selectedOnly);
+  void OnAdd();
+  void OnEdit();
+  void OnDelete();
+  void OnClearContent();
+  void OnClearList();
+  void OnNew();
+  void OnOpen();
+  void OnSave();
+  void OnSaveAs();
+
+  void CreateMenus();
+  void SetupGridColumns();
+  void ApplyDefaultLayout();
+  void OnModelRefreshed();
+  void OnFocusChanged();
+  void RefreshInspector();
+  void SetCountTexts();
+  // Record positions of the selected rows, in view order.
+  [[nodiscard]] std::vector<int> SelectedPositions() const;
+  [[nodiscard]] int FocusedPosition() const;
+  void FocusPosition(int position);
+
+  // IScanObserver: every call arrives on the GUI thread.
+  void ScanStarted(std::size_t count) override;
+  void ThreadPanelCaption(const std::string& caption) override;
+  void ThreadRowAdded(std::size_t row, const std::string& caption,
+                      const std::string& address) override;
+  void ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) override;
+  void ThreadRowTime(std::size_t row, const std::string& text, bool focus) override;
+  void StatisticChanged(scan::TStatisticRow row, const std::string& address,
+                        const std::string& time) override;
+  void ProgressChanged(std::int64_t position, std::int64_t maximum) override;
+  void ScanEnded() override;
+  void DeviceListChanged(std::int64_t count, const model::TNetObject& record) override;
+  void StatusTextChanged(const std::string& text) override;
+  void CommandStateChanged() override;
+
+  // Edges of the frame under a point in window coordinates (for resizing by hand).
+  [[nodiscard]] Qt::Edges EdgesAt(const QPoint& position) const;
+
+  TTheme& FTheme;
+  TMainServices FServices;
+  devices::TDeviceList FOL; // the device list
+  model::TPrefs FPrefs;     // the scan settings of this window
+  TQtMainThread* FMainThread = nullptr;
+  std::unique_ptr<scan::TScanEngine> FEngine;
+  TDeviceListModel* FModel = nullptr;
+  QByteArray FDefaultLayout; // grid layout as built, for "Set to default"
+  QByteArray FSavedLayout;   // grid layout stored by "Save layout"
+  QMenu* FTreeMenu = nullptr;
+  QMenu* FInspectorMenu = nullptr;
+  QMenu* FLayoutMenu = nullptr;
+  QAction* FCopyIP = nullptr;
+  QAction* FCopyName = nullptr;
+  QAction* FCopyValue = nullptr;
+  TCaptionBar* FCaptionBar = nullptr;
+  TRibbon* FRibbon = nullptr;
+  QLineEdit* FIP1 = nullptr;
+  QLineEdit* FIP2 = nullptr;
+  TCollapsiblePanel* FThreads = nullptr;
+  QTreeWidget* FThreadList = nullptr;
+  QTreeWidget* FStatList = nullptr;
+  TCollapsiblePanel* FInspectorPanel = nullptr;
+  TInspectorView* FInspector = nullptr;
+  TCollapsiblePanel* FClientPanel = nullptr;
+  QTreeView* FTree = nullptr;
+  QToolButton* FLayoutButton = nullptr;
+  TCollapsiblePanel* FChart = nullptr;
+  QProgressBar* FGauge = nullptr;
+  QLabel* FStatIP = nullptr;
+  QLabel* FStatStatus = nullptr;
+  QLabel* FStatOS = nullptr;
+  QLabel* FStatCount = nullptr;
+  QLabel* FStatFile = nullptr;
+  QLabel* FStatMod = nullptr;
+  QLabel* FStatMachine = nullptr;
+  QLabel* FStatUser = nullptr;
+
+  QString FFileName;
+  bool FModified = false;
+  bool FScan = false;                   // a scan command is running
+  std::atomic<std::int64_t> FCancel{0}; // cancel counter of the running scan; 0 = not cancelled
+  bool FStarted = false;                // the deferred start has run
+
+  Qt::Edges FResizeEdges; // edges being dragged by hand
+  QPoint FResizeOrigin;   // global cursor position when the drag began
+  QRect FResizeGeometry;  // window geometry when the drag began
+};
+
+} // namespace ostrel::gui
