@@ -1,5 +1,6 @@
 #include "gui/main/MainWindow.h"
 
+#include "core/Error.h"
 #include "core/Version.h"
 #include "core/devices/DeviceFile.h"
 #include "core/model/DeviceInspector.h"
@@ -12,6 +13,8 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/settings/MainSettings.h"
+#include "gui/settings/PrefsDialog.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -154,6 +157,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   SetFileName(QString());
   SetModified(false);
   SetControls();
+  RestoreSettings();
 
   const QRect screen = QGuiApplication::primaryScreen() != nullptr
                            ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -258,8 +262,8 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acPrefs", "acGetIP", "acVT", "acADE",
-                           "acADEContext", "acWhoIs", "acWhoIsContext", "acExtIP"}) {
+  for (const char* name : {"acPrint", "acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext",
+                           "acWhoIs", "acWhoIsContext", "acExtIP"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);
@@ -278,6 +282,7 @@ void TMainWindow::CreateActions() {
       {"acOpenFile", &TMainWindow::OnOpen},
       {"acSaveFile", &TMainWindow::OnSave},
       {"acSaveAs", &TMainWindow::OnSaveAs},
+      {"acPrefs", &TMainWindow::OnPrefs},
   };
   for (const auto& [name, handler] : commands) {
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
@@ -662,6 +667,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
+  SaveSettings();
   event->accept();
 }
 
@@ -1150,6 +1156,54 @@ void TMainWindow::OnSaveAs() {
   const QFileInfo chosen(dialog.selectedFiles().constFirst());
   SetFileName(chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".csv")));
   SaveFile(FFileName);
+}
+
+// --- stored settings ---
+
+void TMainWindow::RestoreSettings() {
+  if (FServices.Settings == nullptr) {
+    return;
+  }
+  try {
+    FServices.Settings->Restore(FPrefs);
+  } catch (const EOstrelError& error) {
+    // The file stays as it is: the layout stays read-only, so nothing overwrites it.
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+  if (FEngine != nullptr) {
+    FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  }
+}
+
+void TMainWindow::SaveSettings() {
+  if (FServices.Settings == nullptr) {
+    return;
+  }
+  try {
+    FServices.Settings->Save(FPrefs);
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::OnPrefs() {
+  const QString notice = FServices.Settings != nullptr
+                             ? QString::fromStdString(FServices.Settings->SecretsNotice())
+                             : QString();
+  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice)) {
+    return;
+  }
+  if (FServices.Settings != nullptr) {
+    try {
+      FServices.Settings->Apply(FPrefs);
+    } catch (const EOstrelError& error) {
+      ErrorBox(QString::fromStdString(error.what()));
+    }
+  }
+  // The next scan runs with the new pool size; a running scan keeps its copy of the settings.
+  if (FEngine != nullptr) {
+    FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  }
 }
 
 // --- what the scan engine reports ---

@@ -39,6 +39,7 @@ namespace ostrel::gui {
 class TCaptionBar;
 class TDeviceListModel;
 class TInspectorView;
+class TMainSettings;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -50,6 +51,8 @@ struct TMainServices {
   scan::IHostProbes* Probes = nullptr;
   scan::IDeepStage* DeepStage = nullptr;
   devices::TNameResolver Resolve; // host name to IPv4 texts, for "Add..."
+  // The stored settings; without them the settings live only as long as the window.
+  TMainSettings* Settings = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
@@ -130,6 +133,9 @@ private:
   void OnOpen();
   void OnSave();
   void OnSaveAs();
+  void OnPrefs();
+  void RestoreSettings();
+  void SaveSettings();
 
   void CreateMenus();
   void SetupGridColumns();
