@@ -1,5 +1,6 @@
 #include "core/model/RemovableAppDrive.h"
 #include "core/settings/LayoutManagerINIStorage.h"
+#include "core/settings/LayoutManagerMRU.h"
 #include "core/settings/SettingsLocation.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/Application.h"
@@ -21,12 +22,12 @@ int main(int argc, char** argv) {
   theme.Apply(ostrel::gui::TThemeKind::Light);
 
   // The settings file; without a usable place the settings last only for this session.
-  std::unique_ptr<ostrel::settings::TLayoutManagerINIStorage> storage;
+  std::shared_ptr<ostrel::settings::TLayoutManagerINIStorage> storage;
   try {
     const ostrel::platform::linux_os::TRemovableDrive drives;
     const std::filesystem::path programFolder =
         QCoreApplication::applicationDirPath().toStdString();
-    storage = std::make_unique<ostrel::settings::TLayoutManagerINIStorage>(
+    storage = std::make_shared<ostrel::settings::TLayoutManagerINIStorage>(
         ostrel::settings::GetSettingsFilePath(ostrel::model::IsRemovableAppDrive(drives),
                                               programFolder));
   } catch (const std::exception& error) {
@@ -34,14 +35,20 @@ int main(int argc, char** argv) {
   }
   ostrel::gui::TKeychainSecretStore secretStore;
   std::unique_ptr<ostrel::gui::TMainSettings> settings;
+  ostrel::settings::TLayoutManagerMRU recent;
+  recent.SetMaxItems(15);
   if (storage != nullptr) {
     settings = std::make_unique<ostrel::gui::TMainSettings>(*storage, &secretStore);
+    recent.SetStorage(storage);
   }
 
   // The Linux probe backend plugs in here (TMainServices::Probes and Resolve) once the scan's
   // probe adapter is part of the core; until then the scan commands stay disabled.
   ostrel::gui::TMainServices services;
   services.Settings = settings.get();
+  if (storage != nullptr) {
+    services.Recent = &recent;
+  }
   ostrel::gui::TMainWindow window(theme, std::move(services));
   window.show();
   return ostrel::gui::TApplication::exec();

@@ -6,6 +6,7 @@
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
 #include "core/scan/ScanEngine.h"
+#include "core/settings/LayoutManagerMRU.h"
 #include "gui/devices/ColumnsDialog.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/devices/InspectorView.h"
@@ -13,6 +14,7 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
 #include "gui/widgets/CaptionBar.h"
@@ -167,6 +169,10 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
 }
 
 TMainWindow::~TMainWindow() {
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->SetMenu(nullptr);
+    FServices.Recent->SetOnMenuClick({});
+  }
   FMainThread->Shutdown();
   FEngine.reset(); // waits for tasks that are still returning
   // The child widgets outlive the device list (a member); the grid must not read it any more.
@@ -244,6 +250,7 @@ void TMainWindow::CreateActions() {
   openMenu->setObjectName(QStringLiteral("pmOpen"));
   openMenu->addAction(Action(QStringLiteral("acOpenFile")));
   Action(QStringLiteral("acOpen"))->setMenu(openMenu);
+  AttachRecentFiles(openMenu);
   auto* saveMenu = new QMenu(this);
   saveMenu->setObjectName(QStringLiteral("pmSave"));
   saveMenu->addAction(Action(QStringLiteral("acSaveFile")));
@@ -1128,6 +1135,9 @@ void TMainWindow::OnOpen() {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     OpenFile(dialog.selectedFiles().constFirst());
+    if (FServices.Recent != nullptr) {
+      FServices.Recent->Add(FFileName.toStdString());
+    }
   }
 }
 
@@ -1156,6 +1166,9 @@ void TMainWindow::OnSaveAs() {
   const QFileInfo chosen(dialog.selectedFiles().constFirst());
   SetFileName(chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".csv")));
   SaveFile(FFileName);
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->Add(FFileName.toStdString());
+  }
 }
 
 // --- stored settings ---
@@ -1181,7 +1194,36 @@ void TMainWindow::SaveSettings() {
   }
   try {
     FServices.Settings->Save(FPrefs);
+    // The recent files follow a save that happened.
+    if (FServices.Recent != nullptr && !FServices.Settings->ReadOnly()) {
+      FServices.Recent->Save();
+    }
   } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::AttachRecentFiles(QMenu* openMenu) {
+  if (FServices.Recent == nullptr) {
+    return;
+  }
+  FServices.Recent->SetOnMenuClick(
+      [this](settings::TLayoutManagerMRU& /*sender*/, const std::string& item) {
+        OpenRecentFile(QString::fromStdString(item));
+      });
+  FServices.Recent->SetMenu(new TMRUMenu(*openMenu, *FServices.Recent, this));
+  try {
+    FServices.Recent->Restore();
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::OpenRecentFile(const QString& fileName) {
+  CheckSave();
+  try {
+    OpenFile(fileName);
+  } catch (const std::exception& error) {
     ErrorBox(QString::fromStdString(error.what()));
   }
 }
@@ -1196,6 +1238,9 @@ void TMainWindow::OnPrefs() {
   if (FServices.Settings != nullptr) {
     try {
       FServices.Settings->Apply(FPrefs);
+      if (FServices.Recent != nullptr && !FServices.Settings->ReadOnly()) {
+        FServices.Recent->Save();
+      }
     } catch (const EOstrelError& error) {
       ErrorBox(QString::fromStdString(error.what()));
     }

@@ -34,6 +34,10 @@ class IHostProbes;
 class TScanEngine;
 } // namespace ostrel::scan
 
+namespace ostrel::settings {
+class TLayoutManagerMRU;
+} // namespace ostrel::settings
+
 namespace ostrel::gui {
 
 class TCaptionBar;
@@ -53,6 +57,8 @@ struct TMainServices {
   devices::TNameResolver Resolve; // host name to IPv4 texts, for "Add..."
   // The stored settings; without them the settings live only as long as the window.
   TMainSettings* Settings = nullptr;
+  // The recent files, shown at the end of the "Open" menu; saved after the settings.
+  settings::TLayoutManagerMRU* Recent = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
@@ -136,6 +142,8 @@ private:
   void OnPrefs();
   void RestoreSettings();
   void SaveSettings();
+  void AttachRecentFiles(QMenu* openMenu);
+  void OpenRecentFile(const QString& fileName);
 
   void CreateMenus();
   void SetupGridColumns();
