@@ -17,6 +17,7 @@
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
+#include "gui/settings/WidgetLayout.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -159,13 +160,13 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   SetFileName(QString());
   SetModified(false);
   SetControls();
-  RestoreSettings();
 
   const QRect screen = QGuiApplication::primaryScreen() != nullptr
                            ? QGuiApplication::primaryScreen()->availableGeometry()
                            : QRect(0, 0, 1280, 800);
   resize(std::min(1360, screen.width()), std::min(820, screen.height()));
   move(screen.center() - rect().center());
+  RestoreSettings();
 }
 
 TMainWindow::~TMainWindow() {
@@ -1179,6 +1180,9 @@ void TMainWindow::RestoreSettings() {
   }
   try {
     FServices.Settings->Restore(FPrefs);
+    RestoreWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
+    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                        TMainSettings::kGridLayoutSection);
   } catch (const EOstrelError& error) {
     // The file stays as it is: the layout stays read-only, so nothing overwrites it.
     ErrorBox(QString::fromStdString(error.what()));
@@ -1194,12 +1198,22 @@ void TMainWindow::SaveSettings() {
   }
   try {
     FServices.Settings->Save(FPrefs);
-    // The recent files follow a save that happened.
-    if (FServices.Recent != nullptr && !FServices.Settings->ReadOnly()) {
-      FServices.Recent->Save();
-    }
+    SaveLayouts();
   } catch (const EOstrelError& error) {
     ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::SaveLayouts() {
+  if (FServices.Settings->ReadOnly()) {
+    return;
+  }
+  SaveWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
+  SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                   TMainSettings::kGridLayoutSection);
+  // The recent files follow a save that happened.
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->Save();
   }
 }
 
@@ -1238,9 +1252,7 @@ void TMainWindow::OnPrefs() {
   if (FServices.Settings != nullptr) {
     try {
       FServices.Settings->Apply(FPrefs);
-      if (FServices.Recent != nullptr && !FServices.Settings->ReadOnly()) {
-        FServices.Recent->Save();
-      }
+      SaveLayouts();
     } catch (const EOstrelError& error) {
       ErrorBox(QString::fromStdString(error.what()));
     }

@@ -142,6 +142,8 @@ private:
   void OnPrefs();
   void RestoreSettings();
   void SaveSettings();
+  // The window's geometry, the grid's columns and the recent files, unless read-only.
+  void SaveLayouts();
   void AttachRecentFiles(QMenu* openMenu);
   void OpenRecentFile(const QString& fileName);
 

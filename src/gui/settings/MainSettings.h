@@ -20,6 +20,8 @@ class TMainSettings {
 public:
   static constexpr const char* kWindowSection = "Twnd_ost_Main";
   static constexpr const char* kReadOnlyName = "LayoutReadOnly";
+  // The column layout of the device grid (object "Tree" on the main window).
+  static constexpr const char* kGridLayoutSection = "Twnd_ost_Main\\Tree\\Layout";
 
   // Both must outlive this object; secretStore may be null (no desktop store).
   TMainSettings(settings::ILayoutManagerStorage& storage, os::ISecretStore* secretStore);
@@ -35,6 +37,7 @@ public:
   void Apply(const model::TPrefs& prefs);
 
   [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
+  [[nodiscard]] settings::ILayoutManagerStorage& Storage() { return FStorage; }
   [[nodiscard]] const settings::TPrefsPanelSizes& PanelSizes() const { return FSizes; }
   // The preferences dialog's line about the protected values; empty when they are in the
   // secret store.

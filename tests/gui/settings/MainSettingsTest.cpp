@@ -7,9 +7,11 @@
 #include "gui/widgets/Theme.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,36 @@ TEST_F(MainSettingsTest, PreferencesCommandAppliesAndSavesAfterOk) {
   });
   window.Action(QStringLiteral("acPrefs"))->trigger();
   EXPECT_EQ(window.Prefs().ThreadNumber, 8);
+}
+
+TEST_F(MainSettingsTest, PersistentWindowComesBackWithItsGeometryAndColumns) {
+  settings::TLayoutManagerINIStorage storage(FFile);
+  TTheme theme;
+  const QRect placed(40, 30, 900, 600);
+  {
+    TMainSettings main(storage, nullptr);
+    TMainServices services;
+    services.Settings = &main;
+    TMainWindow window(theme, services);
+    model::TPrefs prefs = window.Prefs();
+    prefs.Persistent = true;
+    main.Apply(prefs); // as "Persistent settings and layout" ticked in the dialog
+    window.Prefs().Persistent = true;
+    window.setGeometry(placed);
+    window.findChild<QTreeView*>("Tree")->header()->resizeSection(1, 222);
+    window.close();
+  }
+  const std::string text = FileText();
+  EXPECT_NE(text.find("[Twnd_ost_Main\\Tree\\Layout]"), std::string::npos) << text;
+  EXPECT_NE(text.find("ColWidth001=222"), std::string::npos) << text;
+
+  TMainSettings main(storage, nullptr);
+  TMainServices services;
+  services.Settings = &main;
+  TMainWindow window(theme, services);
+  EXPECT_TRUE(window.Prefs().Persistent);
+  EXPECT_EQ(window.geometry(), placed);
+  EXPECT_EQ(window.findChild<QTreeView*>("Tree")->header()->sectionSize(1), 222);
 }
 
 } // namespace
