@@ -860,9 +860,7 @@ void TMainWindow::CreateMenus() {
   FLayoutMenu->setObjectName(QStringLiteral("LayoutMenu"));
   FLayoutMenu->addAction(tr("Set to default"), this, &TMainWindow::ApplyDefaultLayout)
       ->setObjectName(QStringLiteral("pmLayoutDefault"));
-  FLayoutMenu
-      ->addAction(tr("Load from saved"), this,
-                  [this] { FTree->header()->restoreState(FSavedLayout); })
+  FLayoutMenu->addAction(tr("Load from saved"), this, &TMainWindow::LoadSavedLayout)
       ->setObjectName(QStringLiteral("pmLayoutLoad"));
   FLayoutMenu
       ->addAction(tr("Column settings..."), this,
@@ -871,8 +869,7 @@ void TMainWindow::CreateMenus() {
                     dialog.exec();
                   })
       ->setObjectName(QStringLiteral("pmColumns"));
-  FLayoutMenu
-      ->addAction(tr("Save layout"), this, [this] { FSavedLayout = FTree->header()->saveState(); })
+  FLayoutMenu->addAction(tr("Save layout"), this, &TMainWindow::SaveGridLayout)
       ->setObjectName(QStringLiteral("pmLayoutSave"));
   FLayoutButton->setMenu(FLayoutMenu);
   connect(FTree->header(), &QWidget::customContextMenuRequested, this,
@@ -1187,6 +1184,7 @@ void TMainWindow::RestoreSettings() {
     // The file stays as it is: the layout stays read-only, so nothing overwrites it.
     ErrorBox(QString::fromStdString(error.what()));
   }
+  UpdateLayoutCommands();
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
@@ -1214,6 +1212,42 @@ void TMainWindow::SaveLayouts() {
   // The recent files follow a save that happened.
   if (FServices.Recent != nullptr) {
     FServices.Recent->Save();
+  }
+}
+
+void TMainWindow::LoadSavedLayout() {
+  if (FServices.Settings == nullptr) {
+    FTree->header()->restoreState(FSavedLayout);
+    return;
+  }
+  try {
+    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                        TMainSettings::kGridLayoutSection);
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::SaveGridLayout() {
+  if (FServices.Settings == nullptr) {
+    FSavedLayout = FTree->header()->saveState();
+    return;
+  }
+  if (FServices.Settings->ReadOnly()) {
+    return;
+  }
+  try {
+    SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                     TMainSettings::kGridLayoutSection);
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::UpdateLayoutCommands() {
+  // "Save layout" writes the settings file, which a read-only layout never does.
+  if (auto* save = FLayoutMenu->findChild<QAction*>(QStringLiteral("pmLayoutSave"))) {
+    save->setEnabled(FServices.Settings == nullptr || !FServices.Settings->ReadOnly());
   }
 }
 
@@ -1256,6 +1290,7 @@ void TMainWindow::OnPrefs() {
     } catch (const EOstrelError& error) {
       ErrorBox(QString::fromStdString(error.what()));
     }
+    UpdateLayoutCommands();
   }
   // The next scan runs with the new pool size; a running scan keeps its copy of the settings.
   if (FEngine != nullptr) {

@@ -144,6 +144,10 @@ private:
   void SaveSettings();
   // The window's geometry, the grid's columns and the recent files, unless read-only.
   void SaveLayouts();
+  // The grid header menu's "Load from saved" and "Save layout".
+  void LoadSavedLayout();
+  void SaveGridLayout();
+  void UpdateLayoutCommands();
   void AttachRecentFiles(QMenu* openMenu);
   void OpenRecentFile(const QString& fileName);
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeView>
@@ -198,6 +199,34 @@ TEST_F(MainSettingsTest, PersistentWindowComesBackWithItsGeometryAndColumns) {
   EXPECT_TRUE(window.Prefs().Persistent);
   EXPECT_EQ(window.geometry(), placed);
   EXPECT_EQ(window.findChild<QTreeView*>("Tree")->header()->sectionSize(1), 222);
+}
+
+TEST_F(MainSettingsTest, HeaderMenuSavesAndLoadsTheColumnsOnlyWhenPersistent) {
+  settings::TLayoutManagerINIStorage storage(FFile);
+  TMainSettings main(storage, nullptr);
+  TTheme theme;
+  TMainServices services;
+  services.Settings = &main;
+  TMainWindow window(theme, services);
+  auto* menu = window.findChild<QMenu*>("LayoutMenu");
+  ASSERT_NE(menu, nullptr);
+  auto* save = menu->findChild<QAction*>("pmLayoutSave");
+  auto* load = menu->findChild<QAction*>("pmLayoutLoad");
+  QHeaderView* header = window.findChild<QTreeView*>("Tree")->header();
+  EXPECT_FALSE(save->isEnabled()) << "read-only on the first start";
+
+  AnswerNextModal([](QWidget* modal) {
+    modal->findChild<QCheckBox*>("cbxPersistent")->click();
+    modal->findChild<QPushButton*>("bOK")->click();
+  });
+  window.Action(QStringLiteral("acPrefs"))->trigger();
+  ASSERT_TRUE(save->isEnabled());
+  header->resizeSection(1, 171);
+  save->trigger();
+  header->resizeSection(1, 40);
+  load->trigger();
+  EXPECT_EQ(header->sectionSize(1), 171);
+  EXPECT_NE(FileText().find("ColWidth001=171"), std::string::npos);
 }
 
 } // namespace
