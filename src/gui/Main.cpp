@@ -2,8 +2,15 @@
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
 #include "core/scan/SystemHostProbes.h"
+#include "core/model/RemovableAppDrive.h"
+#include "core/settings/LayoutManagerINIStorage.h"
+#include "core/settings/LayoutManagerMRU.h"
+#include "core/settings/SettingsLocation.h"
+#include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/Application.h"
 #include "gui/main/MainWindow.h"
+#include "gui/settings/KeychainSecretStore.h"
+#include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
 #include "platform/linux/LinuxArpRequester.h"
 #include "platform/linux/LinuxIcmpEcho.h"
@@ -11,8 +18,13 @@
 #include "platform/linux/LinuxResolver.h"
 #include "platform/linux/LinuxTcpConnector.h"
 #include "platform/linux/ProcArpCache.h"
+#include "platform/linux/RemovableDrive.h"
 #include "platform/linux/UdpNodeStatusTransport.h"
 
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -59,7 +71,32 @@ int main(int argc, char** argv) {
 
   gui::TTheme theme;
   theme.Apply(gui::TThemeKind::Light);
+
+  // The settings file; without a usable place the settings last only for this session.
+  std::shared_ptr<settings::TLayoutManagerINIStorage> storage;
+  try {
+    const platform::linux_os::TRemovableDrive drives;
+    const std::filesystem::path programFolder =
+        QCoreApplication::applicationDirPath().toStdString();
+    storage = std::make_shared<settings::TLayoutManagerINIStorage>(
+        settings::GetSettingsFilePath(model::IsRemovableAppDrive(drives), programFolder));
+  } catch (const std::exception& error) {
+    gui::ErrorBox(QString::fromStdString(error.what()));
+  }
+  gui::TKeychainSecretStore secretStore;
+  std::unique_ptr<gui::TMainSettings> mainSettings;
+  settings::TLayoutManagerMRU recent;
+  recent.SetMaxItems(15);
+  if (storage != nullptr) {
+    mainSettings = std::make_unique<gui::TMainSettings>(*storage, &secretStore);
+    recent.SetStorage(storage);
+  }
+
   gui::TMainServices services;
+  services.Settings = mainSettings.get();
+  if (storage != nullptr) {
+    services.Recent = &recent;
+  }
   services.Probes = &probes;
   services.Resolve = [&resolver](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, resolver));

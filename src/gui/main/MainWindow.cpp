@@ -1,10 +1,12 @@
 #include "gui/main/MainWindow.h"
 
+#include "core/Error.h"
 #include "core/Version.h"
 #include "core/devices/DeviceFile.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
 #include "core/scan/ScanEngine.h"
+#include "core/settings/LayoutManagerMRU.h"
 #include "gui/devices/ColumnsDialog.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/devices/InspectorView.h"
@@ -12,6 +14,10 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/settings/MRUMenu.h"
+#include "gui/settings/MainSettings.h"
+#include "gui/settings/PrefsDialog.h"
+#include "gui/settings/WidgetLayout.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -161,9 +167,14 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
                            : QRect(0, 0, 1280, 800);
   resize(std::min(1360, screen.width()), std::min(820, screen.height()));
   move(screen.center() - rect().center());
+  RestoreSettings();
 }
 
 TMainWindow::~TMainWindow() {
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->SetMenu(nullptr);
+    FServices.Recent->SetOnMenuClick({});
+  }
   FMainThread->Shutdown();
   FEngine.reset(); // waits for tasks that are still returning
   // The child widgets outlive the device list (a member); the grid must not read it any more.
@@ -241,6 +252,7 @@ void TMainWindow::CreateActions() {
   openMenu->setObjectName(QStringLiteral("pmOpen"));
   openMenu->addAction(Action(QStringLiteral("acOpenFile")));
   Action(QStringLiteral("acOpen"))->setMenu(openMenu);
+  AttachRecentFiles(openMenu);
   auto* saveMenu = new QMenu(this);
   saveMenu->setObjectName(QStringLiteral("pmSave"));
   saveMenu->addAction(Action(QStringLiteral("acSaveFile")));
@@ -259,8 +271,8 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acPrefs", "acGetIP", "acVT", "acADE",
-                           "acADEContext", "acWhoIs", "acWhoIsContext", "acExtIP"}) {
+  for (const char* name : {"acPrint", "acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext",
+                           "acWhoIs", "acWhoIsContext", "acExtIP"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);
@@ -279,6 +291,7 @@ void TMainWindow::CreateActions() {
       {"acOpenFile", &TMainWindow::OnOpen},
       {"acSaveFile", &TMainWindow::OnSave},
       {"acSaveAs", &TMainWindow::OnSaveAs},
+      {"acPrefs", &TMainWindow::OnPrefs},
   };
   for (const auto& [name, handler] : commands) {
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
@@ -663,6 +676,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
+  SaveSettings();
   event->accept();
 }
 
@@ -853,9 +867,7 @@ void TMainWindow::CreateMenus() {
   FLayoutMenu->setObjectName(QStringLiteral("LayoutMenu"));
   FLayoutMenu->addAction(tr("Set to default"), this, &TMainWindow::ApplyDefaultLayout)
       ->setObjectName(QStringLiteral("pmLayoutDefault"));
-  FLayoutMenu
-      ->addAction(tr("Load from saved"), this,
-                  [this] { FTree->header()->restoreState(FSavedLayout); })
+  FLayoutMenu->addAction(tr("Load from saved"), this, &TMainWindow::LoadSavedLayout)
       ->setObjectName(QStringLiteral("pmLayoutLoad"));
   FLayoutMenu
       ->addAction(tr("Column settings..."), this,
@@ -864,8 +876,7 @@ void TMainWindow::CreateMenus() {
                     dialog.exec();
                   })
       ->setObjectName(QStringLiteral("pmColumns"));
-  FLayoutMenu
-      ->addAction(tr("Save layout"), this, [this] { FSavedLayout = FTree->header()->saveState(); })
+  FLayoutMenu->addAction(tr("Save layout"), this, &TMainWindow::SaveGridLayout)
       ->setObjectName(QStringLiteral("pmLayoutSave"));
   FLayoutButton->setMenu(FLayoutMenu);
   connect(FTree->header(), &QWidget::customContextMenuRequested, this,
@@ -1129,6 +1140,9 @@ void TMainWindow::OnOpen() {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     OpenFile(dialog.selectedFiles().constFirst());
+    if (FServices.Recent != nullptr) {
+      FServices.Recent->Add(FFileName.toStdString());
+    }
   }
 }
 
@@ -1157,6 +1171,138 @@ void TMainWindow::OnSaveAs() {
   const QFileInfo chosen(dialog.selectedFiles().constFirst());
   SetFileName(chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".csv")));
   SaveFile(FFileName);
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->Add(FFileName.toStdString());
+  }
+}
+
+// --- stored settings ---
+
+void TMainWindow::RestoreSettings() {
+  if (FServices.Settings == nullptr) {
+    return;
+  }
+  try {
+    FServices.Settings->Restore(FPrefs);
+    RestoreWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
+    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                        TMainSettings::kGridLayoutSection);
+  } catch (const EOstrelError& error) {
+    // The file stays as it is: the layout stays read-only, so nothing overwrites it.
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+  UpdateLayoutCommands();
+  if (FEngine != nullptr) {
+    FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  }
+}
+
+void TMainWindow::SaveSettings() {
+  if (FServices.Settings == nullptr) {
+    return;
+  }
+  try {
+    FServices.Settings->Save(FPrefs);
+    SaveLayouts();
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::SaveLayouts() {
+  if (FServices.Settings->ReadOnly()) {
+    return;
+  }
+  SaveWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
+  SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                   TMainSettings::kGridLayoutSection);
+  // The recent files follow a save that happened.
+  if (FServices.Recent != nullptr) {
+    FServices.Recent->Save();
+  }
+}
+
+void TMainWindow::LoadSavedLayout() {
+  if (FServices.Settings == nullptr) {
+    FTree->header()->restoreState(FSavedLayout);
+    return;
+  }
+  try {
+    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                        TMainSettings::kGridLayoutSection);
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::SaveGridLayout() {
+  if (FServices.Settings == nullptr) {
+    FSavedLayout = FTree->header()->saveState();
+    return;
+  }
+  if (FServices.Settings->ReadOnly()) {
+    return;
+  }
+  try {
+    SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
+                     TMainSettings::kGridLayoutSection);
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::UpdateLayoutCommands() {
+  // "Save layout" writes the settings file, which a read-only layout never does.
+  if (auto* save = FLayoutMenu->findChild<QAction*>(QStringLiteral("pmLayoutSave"))) {
+    save->setEnabled(FServices.Settings == nullptr || !FServices.Settings->ReadOnly());
+  }
+}
+
+void TMainWindow::AttachRecentFiles(QMenu* openMenu) {
+  if (FServices.Recent == nullptr) {
+    return;
+  }
+  FServices.Recent->SetOnMenuClick(
+      [this](settings::TLayoutManagerMRU& /*sender*/, const std::string& item) {
+        OpenRecentFile(QString::fromStdString(item));
+      });
+  FServices.Recent->SetMenu(new TMRUMenu(*openMenu, *FServices.Recent, this));
+  try {
+    FServices.Recent->Restore();
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::OpenRecentFile(const QString& fileName) {
+  CheckSave();
+  try {
+    OpenFile(fileName);
+  } catch (const std::exception& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+  }
+}
+
+void TMainWindow::OnPrefs() {
+  const QString notice = FServices.Settings != nullptr
+                             ? QString::fromStdString(FServices.Settings->SecretsNotice())
+                             : QString();
+  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice)) {
+    return;
+  }
+  if (FServices.Settings != nullptr) {
+    try {
+      FServices.Settings->Apply(FPrefs);
+      SaveLayouts();
+    } catch (const EOstrelError& error) {
+      ErrorBox(QString::fromStdString(error.what()));
+    }
+    UpdateLayoutCommands();
+  }
+  // The next scan runs with the new pool size; a running scan keeps its copy of the settings.
+  if (FEngine != nullptr) {
+    FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  }
 }
 
 // --- what the scan engine reports ---

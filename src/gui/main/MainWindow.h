@@ -35,11 +35,16 @@ class IHostProbes;
 class TScanEngine;
 } // namespace ostrel::scan
 
+namespace ostrel::settings {
+class TLayoutManagerMRU;
+} // namespace ostrel::settings
+
 namespace ostrel::gui {
 
 class TCaptionBar;
 class TDeviceListModel;
 class TInspectorView;
+class TMainSettings;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -51,6 +56,10 @@ struct TMainServices {
   scan::IHostProbes* Probes = nullptr;
   scan::IDeepStage* DeepStage = nullptr;
   devices::TNameResolver Resolve; // host name to IPv4 texts, for "Add..."
+  // The stored settings; without them the settings live only as long as the window.
+  TMainSettings* Settings = nullptr;
+  // The recent files, shown at the end of the "Open" menu; saved after the settings.
+  settings::TLayoutManagerMRU* Recent = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
@@ -134,6 +143,17 @@ private:
   void OnOpen();
   void OnSave();
   void OnSaveAs();
+  void OnPrefs();
+  void RestoreSettings();
+  void SaveSettings();
+  // The window's geometry, the grid's columns and the recent files, unless read-only.
+  void SaveLayouts();
+  // The grid header menu's "Load from saved" and "Save layout".
+  void LoadSavedLayout();
+  void SaveGridLayout();
+  void UpdateLayoutCommands();
+  void AttachRecentFiles(QMenu* openMenu);
+  void OpenRecentFile(const QString& fileName);
 
   void CreateMenus();
   void SetupGridColumns();

@@ -224,14 +224,15 @@ TEST_F(MainWindowTest, InspectorCollapsesToTwentyPixelsAndComesBackAtItsWidth) {
 TEST_F(MainWindowTest, CancelIsDisabledWhileNoScanRunsAndCommandsNotYetBuiltStayDisabled) {
   EXPECT_FALSE(FWindow->Action("acCancel")->isEnabled());
   EXPECT_FALSE(FWindow->findChild<QPushButton*>("bStop")->isEnabled());
-  for (const char* name : {"acIPRange", "acOpen", "acOpenFile", "acNew", "acAdd", "acExit"}) {
+  for (const char* name :
+       {"acIPRange", "acOpen", "acOpenFile", "acNew", "acAdd", "acExit", "acPrefs"}) {
     EXPECT_TRUE(FWindow->Action(name)->isEnabled()) << name;
   }
   for (const char* name : {"acClear", "acRefresh", "acRescanAll", "acRescanSelected", "acDel",
                            "acClearContent", "acEdit"}) {
     EXPECT_FALSE(FWindow->Action(name)->isEnabled()) << name << " with an empty list";
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acPrefs", "acVT", "acWhoIs"}) {
+  for (const char* name : {"acPrint", "acNN", "acAD", "acVT", "acWhoIs"}) {
     EXPECT_FALSE(FWindow->Action(name)->isEnabled()) << name;
   }
 }
