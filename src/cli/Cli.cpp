@@ -19,10 +19,14 @@ void PrintUsage(std::ostream& out) {
       head += " ";
       head += command.Synopsis;
     }
-    out << "  " << head;
+    // Long synopses get their summary on the next line, aligned with the others.
     const std::size_t column = 30;
-    out << std::string(head.size() < column ? column - head.size() : 2, ' ') << command.Summary
-        << "\n";
+    out << "  " << head;
+    if (head.size() < column)
+      out << std::string(column - head.size(), ' ');
+    else
+      out << "\n" << std::string(column + 2, ' ');
+    out << command.Summary << "\n";
   }
   out << "\nExit status: 0 done, 1 nothing found, 2 bad input.\n";
 }
