@@ -1,5 +1,5 @@
-#include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
 #include "core/probes/Mac.h"
@@ -16,7 +16,7 @@ int RunArpCommand(const TArgs& args, TCliContext& context) {
   }
   const net::TIPv4 address = probes::ParseDottedIPv4(args[0]);
   const std::string dotted = net::IPv4ToStr(address);
-  auto backends = MakeProbeBackends();
+  auto backends = platform::linux_os::MakeProbeBackends();
   std::int64_t arpTime = -1;
   std::string mac =
       probes::GetMACAddressByARP(address, arpTime, *backends.ArpRequester, *backends.ArpCache);

@@ -1,5 +1,5 @@
-#include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
 #include "core/probes/NetBIOS.h"
@@ -15,7 +15,7 @@ int RunNetBIOSCommand(const TArgs& args, TCliContext& context) {
     return kExitBadInput;
   }
   const std::string dotted = net::IPv4ToStr(probes::ParseDottedIPv4(args[0]));
-  auto backends = MakeProbeBackends();
+  auto backends = platform::linux_os::MakeProbeBackends();
   const auto start = std::chrono::steady_clock::now();
   const probes::TNetBIOSInfo info =
       probes::GetNetBIOSInfo(dotted, *backends.NodeStatus, *backends.Resolver);

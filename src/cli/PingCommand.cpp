@@ -1,5 +1,5 @@
-#include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
 #include "core/probes/Ping.h"
@@ -33,7 +33,7 @@ int RunPingCommand(const TArgs& args, TCliContext& context) {
     context.Err << "ostrel-cli ping: RETRIES must be 0 to 255 and TIMEOUT_MS 1 to 60000\n";
     return kExitBadInput;
   }
-  auto backends = MakeProbeBackends();
+  auto backends = platform::linux_os::MakeProbeBackends();
   probes::TIcmpPermissionNotice notice;
   if (notice.ShouldTell(*backends.Icmp))
     context.Err << probes::kIcmpUnavailableMessage << "\n";

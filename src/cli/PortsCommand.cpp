@@ -1,5 +1,5 @@
-#include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
 #include "core/probes/TcpPorts.h"
@@ -23,7 +23,7 @@ int RunPortsCommand(const TArgs& args, TCliContext& context) {
   }
   // Strict here: a mistyped address must not become another address to connect to.
   (void)probes::ParseDottedIPv4(args[0]);
-  auto backends = MakeProbeBackends();
+  auto backends = platform::linux_os::MakeProbeBackends();
   const auto start = std::chrono::steady_clock::now();
   std::string tcpPorts;
   const bool anyOpen = probes::ProbeTCPPorts(args[0], list, tcpPorts, *backends.TcpConnector);

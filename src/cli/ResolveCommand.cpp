@@ -1,5 +1,5 @@
-#include "cli/ProbeBackends.h"
 #include "cli/ProbeCommands.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
 #include "core/probes/NameResolution.h"
@@ -15,7 +15,7 @@ int RunResolveCommand(const TArgs& args, TCliContext& context) {
     context.Err << "ostrel-cli resolve: expected one host name or IPv4 address\n";
     return kExitBadInput;
   }
-  auto backends = MakeProbeBackends();
+  auto backends = platform::linux_os::MakeProbeBackends();
   net::TIPv4 address;
   if (probes::TryParseDottedIPv4(args[0], address)) {
     const std::string name = probes::GetHostNameByIPv4(address, *backends.Resolver);

@@ -1,7 +1,6 @@
 #include "cli/ScanCommand.h"
 
 #include "cli/DeviceTable.h"
-#include "cli/ProbeBackends.h"
 #include "core/devices/DeviceFile.h"
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
@@ -14,6 +13,7 @@
 #include "core/scan/RangeList.h"
 #include "core/scan/ScanEngine.h"
 #include "core/scan/SystemHostProbes.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include <fmt/format.h>
 
@@ -302,7 +302,7 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
 }
 
 int RunScanCommand(const TArgs& args, TCliContext& context) {
-  TProbeBackends backends = MakeProbeBackends();
+  platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
   std::optional<refdata::TReferenceTables> tables;
   try {
     tables.emplace();

@@ -12,14 +12,8 @@
 #include "gui/settings/KeychainSecretStore.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
-#include "platform/linux/LinuxArpRequester.h"
-#include "platform/linux/LinuxIcmpEcho.h"
-#include "platform/linux/LinuxLocalAdapters.h"
-#include "platform/linux/LinuxResolver.h"
-#include "platform/linux/LinuxTcpConnector.h"
-#include "platform/linux/ProcArpCache.h"
+#include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
-#include "platform/linux/UdpNodeStatusTransport.h"
 
 #include <QCoreApplication>
 
@@ -59,15 +53,11 @@ int main(int argc, char** argv) {
   } catch (const EOstrelError&) {
     // Without the embedded tables the scan still runs; only the vendor names stay empty.
   }
-  platform::linux_os::TLinuxIcmpEcho icmp;
-  platform::linux_os::TUdpNodeStatusTransport nodeStatus;
-  platform::linux_os::TLinuxResolver resolver;
-  platform::linux_os::TLinuxTcpConnector tcp;
-  platform::linux_os::TLinuxArpRequester arp;
-  platform::linux_os::TProcArpCache arpCache;
-  platform::linux_os::TLinuxLocalAdapters localAdapters;
-  scan::TSystemHostProbes probes(scan::TProbeServices{
-      icmp, nodeStatus, resolver, tcp, arp, arpCache, localAdapters, tables ? &*tables : nullptr});
+  const platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
+  scan::TSystemHostProbes probes(
+      scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
+                           *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
+                           *backends.LocalAdapters, tables ? &*tables : nullptr});
 
   gui::TTheme theme;
   theme.Apply(gui::TThemeKind::Light);
@@ -98,8 +88,8 @@ int main(int argc, char** argv) {
     services.Recent = &recent;
   }
   services.Probes = &probes;
-  services.Resolve = [&resolver](const std::string& name) {
-    return SplitAddresses(probes::GetIPv4AddressesByName(name, resolver));
+  services.Resolve = [&backends](const std::string& name) {
+    return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
   };
   gui::TMainWindow window(theme, std::move(services));
   window.show();

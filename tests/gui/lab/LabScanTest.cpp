@@ -5,13 +5,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/support/QtPrinters.h"
 #include "gui/widgets/Theme.h"
-#include "platform/linux/LinuxArpRequester.h"
-#include "platform/linux/LinuxIcmpEcho.h"
-#include "platform/linux/LinuxLocalAdapters.h"
-#include "platform/linux/LinuxResolver.h"
-#include "platform/linux/LinuxTcpConnector.h"
-#include "platform/linux/ProcArpCache.h"
-#include "platform/linux/UdpNodeStatusTransport.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -79,15 +73,10 @@ TEST(LabScanTest, ScanInsideTheScannerNamespace) {
     GTEST_SKIP() << "runs only inside the lab namespace";
   }
   const refdata::TReferenceTables tables;
-  platform::linux_os::TLinuxIcmpEcho icmp;
-  platform::linux_os::TUdpNodeStatusTransport nodeStatus;
-  platform::linux_os::TLinuxResolver resolver;
-  platform::linux_os::TLinuxTcpConnector tcp;
-  platform::linux_os::TLinuxArpRequester arp;
-  platform::linux_os::TProcArpCache arpCache;
-  platform::linux_os::TLinuxLocalAdapters localAdapters;
-  scan::TSystemHostProbes probes(
-      scan::TProbeServices{icmp, nodeStatus, resolver, tcp, arp, arpCache, localAdapters, &tables});
+  const platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
+  scan::TSystemHostProbes probes(scan::TProbeServices{
+      *backends.Icmp, *backends.NodeStatus, *backends.Resolver, *backends.TcpConnector,
+      *backends.ArpRequester, *backends.ArpCache, *backends.LocalAdapters, &tables});
   TTheme theme;
   TMainWindow window(theme, TMainServices{&probes, nullptr, {}});
   window.Prefs().PingTimeout = 300;

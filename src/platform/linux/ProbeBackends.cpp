@@ -1,4 +1,4 @@
-#include "cli/ProbeBackends.h"
+#include "platform/linux/ProbeBackends.h"
 
 #include "platform/linux/LinuxArpRequester.h"
 #include "platform/linux/LinuxIcmpEcho.h"
@@ -8,10 +8,9 @@
 #include "platform/linux/ProcArpCache.h"
 #include "platform/linux/UdpNodeStatusTransport.h"
 
-namespace ostrel::cli {
+namespace ostrel::platform::linux_os {
 
 TProbeBackends MakeProbeBackends() {
-  using namespace platform::linux_os;
   TProbeBackends backends;
   backends.Icmp = std::make_unique<TLinuxIcmpEcho>();
   backends.ArpRequester = std::make_unique<TLinuxArpRequester>();
@@ -23,4 +22,4 @@ TProbeBackends MakeProbeBackends() {
   return backends;
 }
 
-} // namespace ostrel::cli
+} // namespace ostrel::platform::linux_os

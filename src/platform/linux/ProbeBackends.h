@@ -10,9 +10,10 @@
 
 #include <memory>
 
-namespace ostrel::cli {
+namespace ostrel::platform::linux_os {
 
-// The operating-system side of the single-host probes, built for one command.
+// The Linux side of the host probes: what a program (or a lab test) hands to the probes and
+// the scan engine.
 struct TProbeBackends {
   std::unique_ptr<os::IIcmpEcho> Icmp;
   std::unique_ptr<os::IArpRequester> ArpRequester;
@@ -23,7 +24,7 @@ struct TProbeBackends {
   std::unique_ptr<os::ITcpConnector> TcpConnector;
 };
 
-// The backends of this system.
+// The backends of this system, one of each.
 [[nodiscard]] TProbeBackends MakeProbeBackends();
 
-} // namespace ostrel::cli
+} // namespace ostrel::platform::linux_os
