@@ -17,7 +17,7 @@
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
-#include "gui/settings/WidgetLayout.h"
+#include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -167,7 +167,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
                            : QRect(0, 0, 1280, 800);
   resize(std::min(1360, screen.width()), std::min(820, screen.height()));
   move(screen.center() - rect().center());
-  RestoreSettings();
+  RegisterLayout();
 }
 
 TMainWindow::~TMainWindow() {
@@ -676,8 +676,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
-  SaveSettings();
-  event->accept();
+  event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
 void TMainWindow::changeEvent(QEvent* event) {
@@ -796,10 +795,6 @@ double TMainWindow::ColumnScale(const QFontMetrics& metrics) {
   // The column widths suit a font in which a MAC address takes about 110 pixels; wider fonts
   // widen every column alike.
   return std::max(1.0, metrics.horizontalAdvance(QStringLiteral("00-00-00-00-00-00")) / 110.0);
-}
-
-void TMainWindow::ApplyDefaultLayout() {
-  FTree->header()->restoreState(FDefaultLayout);
 }
 
 void TMainWindow::CreateMenus() {
@@ -1178,83 +1173,184 @@ void TMainWindow::OnSaveAs() {
 
 // --- stored settings ---
 
-void TMainWindow::RestoreSettings() {
-  if (FServices.Settings == nullptr) {
-    return;
+void TMainWindow::RegisterLayout() {
+  TLayoutManager& manager = LayoutManager();
+  // Read-only until the stored switch says otherwise: a first start writes nothing.
+  SetLayoutReadOnly(true);
+  if (FServices.Settings != nullptr) {
+    manager.SetStorage(FServices.Settings->Storage());
+    try {
+      FServices.Settings->RegisterValues(manager.StoredValues());
+    } catch (const EOstrelError& error) {
+      // The file stays as it is: the layout stays read-only, so nothing overwrites it.
+      manager.SetStorage(nullptr);
+      ErrorBox(QString::fromStdString(error.what()));
+    }
   }
-  try {
-    FServices.Settings->Restore(FPrefs);
-    RestoreWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
-    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                        TMainSettings::kGridLayoutSection);
-  } catch (const EOstrelError& error) {
-    // The file stays as it is: the layout stays read-only, so nothing overwrites it.
-    ErrorBox(QString::fromStdString(error.what()));
+  SetLayoutControl(true);
+  manager.Add(FTree, {}, 0, TLayoutClass(&TLayoutManagerVSTLayout::Create));
+  manager.Add(FIP1, {"Text"}, 0);
+  manager.Add(FIP2, {"Text"}, 0);
+  manager.Add(FInspectorPanel, {"TagBool"}, 0);
+  manager.Add(FThreads, {"TagBool"}, 0);
+  manager.Add(FChart, {"TagBool"}, 0);
+  manager.Add(&FTheme, {"ThemePreset"});
+  manager.OnBeforeSave = [this](TLayoutManager& /*sender*/) { BeforeLayoutSave(); };
+  manager.OnAfterRestore = [this](TLayoutManager& /*sender*/) { AfterLayoutRestore(); };
+  manager.OnAfterSave = [this](TLayoutManager& /*sender*/) {
+    // The recent files follow a save that happened.
+    if (FServices.Recent != nullptr) {
+      FServices.Recent->Save();
+    }
+  };
+  UpdateLayoutCommands();
+}
+
+void TMainWindow::AfterLayoutRestore() {
+  if (FServices.Settings != nullptr) {
+    FServices.Settings->AfterRestore(LayoutManager().StoredValues(), LayoutReadOnly(), FPrefs,
+                                     FSizes);
   }
+  ApplyPanelSizes();
   UpdateLayoutCommands();
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
 }
 
-void TMainWindow::SaveSettings() {
-  if (FServices.Settings == nullptr) {
-    return;
+void TMainWindow::BeforeLayoutSave() {
+  FSizes.InspectorWidth = FInspectorPanel->TagBool() || FInspectorPanel->width() <= 0
+                              ? FInspectorPanel->Tag()
+                              : FInspectorPanel->width();
+  FSizes.ChartHeight =
+      FChart->TagBool() || FChart->isHidden() ? FChart->Tag() : FChart->height();
+  if (FSizes.InspectorWidth <= 0) {
+    FSizes.InspectorWidth = settings::TPrefsPanelSizes().InspectorWidth;
   }
-  try {
-    FServices.Settings->Save(FPrefs);
-    SaveLayouts();
-  } catch (const EOstrelError& error) {
-    ErrorBox(QString::fromStdString(error.what()));
+  if (FSizes.ChartHeight <= 0) {
+    FSizes.ChartHeight = settings::TPrefsPanelSizes().ChartHeight;
+  }
+  if (FServices.Settings != nullptr) {
+    FServices.Settings->BeforeSave(FPrefs, FSizes, LayoutManager().StoredValues());
+  }
+  SaveDesignLayoutAsDefault();
+}
+
+void TMainWindow::ApplyPanelSizes() {
+  // "DIW": the expanded width of the inspector; a collapsed inspector gets it when it expands.
+  const int inspectorWidth = static_cast<int>(std::clamp<std::int64_t>(FSizes.InspectorWidth, 20, 4000));
+  FInspectorPanel->SetTag(inspectorWidth);
+  if (!FInspectorPanel->TagBool()) {
+    if (auto* body = findChild<QSplitter*>(QStringLiteral("BodySplitter"))) {
+      QList<int> sizes = body->sizes();
+      if (sizes.size() == 3) {
+        const int delta = inspectorWidth - sizes[1];
+        sizes[1] = inspectorWidth;
+        sizes[2] = std::max(100, sizes[2] - delta);
+        body->setSizes(sizes);
+      }
+    }
+  }
+  // "CH": the expanded height of the chart panel.
+  const int chartHeight = static_cast<int>(std::clamp<std::int64_t>(FSizes.ChartHeight, 20, 4000));
+  FChart->SetTag(chartHeight);
+  if (!FChart->TagBool() && !FChart->isHidden()) {
+    if (auto* vertical = findChild<QSplitter*>(QStringLiteral("ChartSplitter"))) {
+      QList<int> sizes = vertical->sizes();
+      if (sizes.size() == 2) {
+        const int total = sizes[0] + sizes[1];
+        sizes[1] = chartHeight;
+        sizes[0] = std::max(100, total - chartHeight);
+        vertical->setSizes(sizes);
+      }
+    }
   }
 }
 
-void TMainWindow::SaveLayouts() {
-  if (FServices.Settings->ReadOnly()) {
+TLayoutManagerVSTLayout* TMainWindow::GridLayout() const {
+  const int index = LayoutManager().FindComponent(FTree);
+  if (index < 0) {
+    return nullptr;
+  }
+  return dynamic_cast<TLayoutManagerVSTLayout*>(LayoutManager().GetControl(index).Layout());
+}
+
+void TMainWindow::SaveDesignLayoutAsDefault() {
+  // The default layout is the grid as built. The manager would take the grid as it is at the
+  // first save, which by then may be the user's own arrangement.
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  const auto& storage = LayoutManager().Storage();
+  if (layout == nullptr || storage == nullptr || LayoutReadOnly() ||
+      storage->SectionExists(layout->DefaultSection())) {
     return;
   }
-  SaveWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
-  SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                   TMainSettings::kGridLayoutSection);
-  // The recent files follow a save that happened.
-  if (FServices.Recent != nullptr) {
-    FServices.Recent->Save();
+  QHeaderView* header = FTree->header();
+  const QByteArray current = header->saveState();
+  header->restoreState(FDefaultLayout);
+  try {
+    layout->SaveDefault(true);
+  } catch (...) {
+    header->restoreState(current);
+    throw;
   }
+  header->restoreState(current);
+}
+
+void TMainWindow::LayoutFailed(const std::exception& error) {
+  ErrorBox(QString::fromStdString(error.what()));
 }
 
 void TMainWindow::LoadSavedLayout() {
-  if (FServices.Settings == nullptr) {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  if (layout == nullptr || LayoutManager().Storage() == nullptr) {
     FTree->header()->restoreState(FSavedLayout);
     return;
   }
   try {
-    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                        TMainSettings::kGridLayoutSection);
+    layout->Restore();
   } catch (const EOstrelError& error) {
     ErrorBox(QString::fromStdString(error.what()));
   }
 }
 
 void TMainWindow::SaveGridLayout() {
-  if (FServices.Settings == nullptr) {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  if (layout == nullptr || LayoutManager().Storage() == nullptr) {
     FSavedLayout = FTree->header()->saveState();
     return;
   }
-  if (FServices.Settings->ReadOnly()) {
+  if (LayoutReadOnly()) {
     return;
   }
   try {
-    SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                     TMainSettings::kGridLayoutSection);
+    SaveDesignLayoutAsDefault();
+    layout->Save();
   } catch (const EOstrelError& error) {
     ErrorBox(QString::fromStdString(error.what()));
   }
 }
 
+void TMainWindow::ApplyDefaultLayout() {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  const auto& storage = LayoutManager().Storage();
+  try {
+    if (layout != nullptr && storage != nullptr &&
+        storage->SectionExists(layout->DefaultSection())) {
+      layout->RestoreDefault();
+      return;
+    }
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+    return;
+  }
+  // No stored default (a read-only layout never writes one): the grid as built.
+  FTree->header()->restoreState(FDefaultLayout);
+}
+
 void TMainWindow::UpdateLayoutCommands() {
   // "Save layout" writes the settings file, which a read-only layout never does.
   if (auto* save = FLayoutMenu->findChild<QAction*>(QStringLiteral("pmLayoutSave"))) {
-    save->setEnabled(FServices.Settings == nullptr || !FServices.Settings->ReadOnly());
+    save->setEnabled(LayoutManager().Storage() == nullptr || !LayoutReadOnly());
   }
 }
 
@@ -1284,21 +1380,37 @@ void TMainWindow::OpenRecentFile(const QString& fileName) {
 }
 
 void TMainWindow::OnPrefs() {
-  const QString notice = FServices.Settings != nullptr
-                             ? QString::fromStdString(FServices.Settings->SecretsNotice())
-                             : QString();
-  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice)) {
+  TMainSettings* settings = FServices.Settings;
+  const QString notice =
+      settings != nullptr ? QString::fromStdString(settings->SecretsNotice()) : QString();
+  QString keyText =
+      settings != nullptr ? QString::fromStdString(settings->KeyText()) : QString();
+  const bool withKeyText = settings != nullptr && settings->SecretsInSettingsFile();
+  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice,
+                             withKeyText ? &keyText : nullptr)) {
     return;
   }
-  if (FServices.Settings != nullptr) {
+  if (settings != nullptr && LayoutManager().Storage() != nullptr) {
     try {
-      FServices.Settings->Apply(FPrefs);
-      SaveLayouts();
+      if (withKeyText) {
+        settings->SetKeyText(LayoutManager().StoredValues(), keyText.toStdString());
+      }
+      const bool wasReadOnly = LayoutReadOnly();
+      SetLayoutReadOnly(!FPrefs.Persistent);
+      if (!LayoutReadOnly()) {
+        LayoutManager().Save();
+      } else if (!wasReadOnly) {
+        // A read-only layout saves nothing, so the switch is written on its own; otherwise the
+        // choice would be lost at the next start.
+        const auto& storage = LayoutManager().Storage();
+        storage->WriteBoolean(TMainSettings::kWindowSection, TMainSettings::kReadOnlyName, true);
+        storage->Close();
+      }
     } catch (const EOstrelError& error) {
       ErrorBox(QString::fromStdString(error.what()));
     }
-    UpdateLayoutCommands();
   }
+  UpdateLayoutCommands();
   // The next scan runs with the new pool size; a running scan keeps its copy of the settings.
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
+#include "core/settings/PrefsValues.h"
 #include "core/scan/ScanObserver.h"
 #endif
 
@@ -44,6 +45,7 @@ namespace ostrel::gui {
 class TCaptionBar;
 class TDeviceListModel;
 class TInspectorView;
+class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TQtMainThread;
 class TCollapsiblePanel;
@@ -114,6 +116,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A settings file that cannot be read or written: the message is shown, nothing is lost.
+  void LayoutFailed(const std::exception& error) override;
 
 private:
   QAction* MakeAction(const QString& name, const QString& text, const QString& hint,
@@ -144,11 +148,19 @@ private:
   void OnSave();
   void OnSaveAs();
   void OnPrefs();
-  void RestoreSettings();
-  void SaveSettings();
-  // The window's geometry, the grid's columns and the recent files, unless read-only.
-  void SaveLayouts();
-  // The grid header menu's "Load from saved" and "Save layout".
+  // Registers the window, the grid's column layout, the address boxes, the panels' collapsed
+  // state, the theme and the stored values with the window's layout manager.
+  void RegisterLayout();
+  // The manager's after-restore and before-save handlers.
+  void AfterLayoutRestore();
+  void BeforeLayoutSave();
+  // "DIW" and "CH": the expanded sizes of the inspector and the chart panel.
+  void ApplyPanelSizes();
+  [[nodiscard]] TLayoutManagerVSTLayout* GridLayout() const;
+  // Writes the grid as built as the default layout when the file has none yet.
+  void SaveDesignLayoutAsDefault();
+  // The grid header menu's "Set to default", "Load from saved" and "Save layout".
+  void ApplyDefaultLayout();
   void LoadSavedLayout();
   void SaveGridLayout();
   void UpdateLayoutCommands();
@@ -157,7 +169,6 @@ private:
 
   void CreateMenus();
   void SetupGridColumns();
-  void ApplyDefaultLayout();
   void OnModelRefreshed();
   void OnFocusChanged();
   void RefreshInspector();
@@ -193,7 +204,8 @@ private:
   std::unique_ptr<scan::TScanEngine> FEngine;
   TDeviceListModel* FModel = nullptr;
   QByteArray FDefaultLayout; // grid layout as built, for "Set to default"
-  QByteArray FSavedLayout;   // grid layout stored by "Save layout"
+  QByteArray FSavedLayout;   // grid layout kept by "Save layout" while there is no settings file
+  settings::TPrefsPanelSizes FSizes; // "CH" and "DIW"
   QMenu* FTreeMenu = nullptr;
   QMenu* FInspectorMenu = nullptr;
   QMenu* FLayoutMenu = nullptr;
