@@ -100,8 +100,9 @@ QObject* FindNamedChild(const QObject* root, std::string_view name) {
 
 QWidget* FindTopLevelWidget(std::string_view name) {
   const QWidgetList windows = QApplication::topLevelWidgets();
-  const auto found = std::find_if(windows.begin(), windows.end(),
-                                  [name](const QWidget* window) { return SameName(*window, name); });
+  const auto found = std::find_if(windows.begin(), windows.end(), [name](const QWidget* window) {
+    return SameName(*window, name);
+  });
   return found == windows.end() ? nullptr : *found;
 }
 
@@ -176,10 +177,9 @@ bool FitsIntegerProperty(const QMetaProperty& property, std::int64_t ordinal) {
   if (size >= sizeof(std::int64_t)) {
     return true;
   }
-  const bool isUnsigned = property.metaType().id() == QMetaType::UInt ||
-                          property.metaType().id() == QMetaType::ULong ||
-                          property.metaType().id() == QMetaType::UShort ||
-                          property.metaType().id() == QMetaType::UChar;
+  const bool isUnsigned =
+      property.metaType().id() == QMetaType::UInt || property.metaType().id() == QMetaType::ULong ||
+      property.metaType().id() == QMetaType::UShort || property.metaType().id() == QMetaType::UChar;
   const unsigned bits = size * 8U;
   if (isUnsigned) {
     return ordinal >= 0 && ordinal < (std::int64_t{1} << bits);
@@ -212,9 +212,9 @@ std::optional<QMetaProperty> FindProperty(const QObject& object, std::string_vie
 
 std::vector<std::string> SortedUniqueNames(std::vector<std::string> names) {
   const auto less = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return settings::AsciiLower(x) < settings::AsciiLower(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return settings::AsciiLower(x) < settings::AsciiLower(y);
+    });
   };
   std::stable_sort(names.begin(), names.end(), less);
   names.erase(std::unique(names.begin(), names.end(),
@@ -356,10 +356,9 @@ public:
       FStorage.WriteInteger(FSection, "State", state);
     }
     if ((options & loStyle) != 0) {
-      FStorage.WriteInteger(FSection, "Style",
-                            window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-                                ? kStyleStayOnTop
-                                : kStyleNormal);
+      FStorage.WriteInteger(
+          FSection, "Style",
+          window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? kStyleStayOnTop : kStyleNormal);
     }
     const QVariant readOnly = window.property(kLayoutReadOnly);
     if (readOnly.isValid()) {
@@ -387,8 +386,8 @@ public:
       // The control's own settings, not the ones it shows because of a hidden or disabled
       // parent.
       control.setVisible(FStorage.ReadBoolean(FSection, "Visible", !control.isHidden()));
-      control.setEnabled(FStorage.ReadBoolean(FSection, "Enabled",
-                                              !control.testAttribute(Qt::WA_ForceDisabled)));
+      control.setEnabled(
+          FStorage.ReadBoolean(FSection, "Enabled", !control.testAttribute(Qt::WA_ForceDisabled)));
     }
   }
 
@@ -412,7 +411,7 @@ public:
     for (const std::string& name : FEntry.Properties()) {
       const auto property = FindProperty(FComponent, name);
       if (property && property->isReadable() && property->isWritable()) {
-        RestoreProperty(*property);
+        RestoreProperty(*property, name);
       }
     }
   }
@@ -421,14 +420,14 @@ public:
     for (const std::string& name : FEntry.Properties()) {
       const auto property = FindProperty(FComponent, name);
       if (property && property->isReadable()) {
-        SaveProperty(*property);
+        SaveProperty(*property, name);
       }
     }
   }
 
 private:
-  void RestoreProperty(const QMetaProperty& property) {
-    const std::string key = property.name();
+  // Keys take the listed spelling ("Text", where Qt calls the property "text").
+  void RestoreProperty(const QMetaProperty& property, const std::string& key) {
     const QVariant current = property.read(&FComponent);
     switch (KindOf(property)) {
     case TPropertyKind::Integer: {
@@ -457,18 +456,17 @@ private:
       property.write(&FComponent, FStorage.ReadFloat(FSection, key, current.toDouble()));
       break;
     case TPropertyKind::TextList:
-      RestoreTextList(property, current.toStringList());
+      RestoreTextList(property, key, current.toStringList());
       break;
     case TPropertyKind::Reference:
-      RestoreReference(property, current.value<QObject*>());
+      RestoreReference(property, key, current.value<QObject*>());
       break;
     case TPropertyKind::None:
       break;
     }
   }
 
-  void SaveProperty(const QMetaProperty& property) {
-    const std::string key = property.name();
+  void SaveProperty(const QMetaProperty& property, const std::string& key) {
     const QVariant current = property.read(&FComponent);
     switch (KindOf(property)) {
     case TPropertyKind::Integer:
@@ -487,7 +485,7 @@ private:
       FStorage.WriteFloat(FSection, key, current.toDouble());
       break;
     case TPropertyKind::TextList:
-      SaveTextList(property, current.toStringList());
+      SaveTextList(key, current.toStringList());
       break;
     case TPropertyKind::Reference:
       SaveReference(key, current.value<QObject*>());
@@ -498,8 +496,8 @@ private:
   }
 
   // The stored items are appended: a list filled by the window's construction keeps its items.
-  void RestoreTextList(const QMetaProperty& property, QStringList list) {
-    const std::string section = settings::GetPropertySectionName(FSection, property.name());
+  void RestoreTextList(const QMetaProperty& property, const std::string& key, QStringList list) {
+    const std::string section = settings::GetPropertySectionName(FSection, key);
     const std::int64_t count = FStorage.ReadInteger(section, "Count", 0);
     if (count <= 0) {
       return;
@@ -511,8 +509,8 @@ private:
   }
 
   // The sub-section is written afresh, so items of a longer or earlier list do not come back.
-  void SaveTextList(const QMetaProperty& property, const QStringList& list) {
-    const std::string section = settings::GetPropertySectionName(FSection, property.name());
+  void SaveTextList(const std::string& key, const QStringList& list) {
+    const std::string section = settings::GetPropertySectionName(FSection, key);
     FStorage.DeleteSection(section);
     if (list.isEmpty()) {
       return;
@@ -548,8 +546,8 @@ private:
       return FindNamedChild(FindTopLevelWidget(std::string_view(text).substr(0, dot)),
                             std::string_view(text).substr(dot + 1));
     }
-    if (QObject* found = FindNamedChild(IsWindow(FComponent) ? nullptr : OwnerOf(FComponent),
-                                        text)) {
+    if (QObject* found =
+            FindNamedChild(IsWindow(FComponent) ? nullptr : OwnerOf(FComponent), text)) {
       return found;
     }
     QWidget* managerOwner = FEntry.Manager().Owner();
@@ -567,10 +565,10 @@ private:
     return FindTopLevelWidget(text);
   }
 
-  void RestoreReference(const QMetaProperty& property, const QObject* current) {
-    const std::string text = FStorage.ReadString(FSection, property.name(),
-                                                 current == nullptr ? std::string()
-                                                                    : ReferenceName(*current));
+  void RestoreReference(const QMetaProperty& property, const std::string& key,
+                        const QObject* current) {
+    const std::string text = FStorage.ReadString(
+        FSection, key, current == nullptr ? std::string() : ReferenceName(*current));
     if (text.empty()) {
       return;
     }
@@ -604,8 +602,8 @@ TLayoutManagerControl::~TLayoutManagerControl() {
 }
 
 void TLayoutManagerControl::SetOptions(TLayoutManagerControlOptions options) {
-  FOptions = qobject_cast<QWidget*>(FComponent.data()) != nullptr ? (options & kAllLayoutOptions)
-                                                                  : 0U;
+  FOptions =
+      qobject_cast<QWidget*>(FComponent.data()) != nullptr ? (options & kAllLayoutOptions) : 0U;
 }
 
 void TLayoutManagerControl::SetLayout(std::unique_ptr<ILayoutManagerControlLayout> layout) {

@@ -57,7 +57,8 @@ using TLayoutClass = std::function<std::unique_ptr<ILayoutManagerControlLayout>(
 // regard to case: integer, enumeration, flags, Boolean, character, string, byte-array and
 // floating-point properties are stored as their value; a QStringList property goes to the
 // sub-section "<section>\<property>" as "Count" and the items "0", "1", ...; a QObject-pointer
-// property stores the referenced object's name.
+// property stores the referenced object's name. Keys take the spelling the property was listed
+// with ("Text" for the property Qt calls "text"); other property types are skipped.
 class TLayoutManagerControl {
 public:
   TLayoutManagerControl(TLayoutManager& manager, QObject& component,

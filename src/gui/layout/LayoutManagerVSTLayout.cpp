@@ -146,8 +146,7 @@ void TLayoutManagerVSTLayout::LoadFrom(const std::string& section) {
   const bool sorted = header.isSortIndicatorShown() && header.sortIndicatorSection() >= 0 &&
                       header.sortIndicatorSection() < count;
   const int sortColumn = ToInt(
-      storage->ReadInteger(section, "SortColumn", sorted ? header.sortIndicatorSection() : -1),
-      -1);
+      storage->ReadInteger(section, "SortColumn", sorted ? header.sortIndicatorSection() : -1), -1);
   const std::int64_t direction = storage->ReadInteger(
       section, "SortDirection", header.sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
   const Qt::SortOrder order = direction == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
