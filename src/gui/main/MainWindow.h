@@ -7,11 +7,10 @@
 #include "core/scan/ScanObserver.h"
 #endif
 
+#include "gui/forms/LMFlatForm.h"
+
 #include <QByteArray>
-#include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -62,11 +61,11 @@ struct TMainServices {
   settings::TLayoutManagerMRU* Recent = nullptr;
 };
 
-// The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
-// ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
+// The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
+// the ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
 // place and the status bar. It owns the device list (FOL) and the scan engine, shows what the
 // engine reports, and applies the enabling rules.
-class TMainWindow : public QWidget, private scan::IScanObserver {
+class TMainWindow : public TLMFlatForm, private scan::IScanObserver {
   Q_OBJECT
 
 public:
@@ -108,11 +107,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -182,9 +177,6 @@ private:
   void StatusTextChanged(const std::string& text) override;
   void CommandStateChanged() override;
 
-  // Edges of the frame under a point in window coordinates (for resizing by hand).
-  [[nodiscard]] Qt::Edges EdgesAt(const QPoint& position) const;
-
   TTheme& FTheme;
   TMainServices FServices;
   devices::TDeviceList FOL; // the device list
@@ -228,10 +220,6 @@ private:
   bool FScan = false;                   // a scan command is running
   std::atomic<std::int64_t> FCancel{0}; // cancel counter of the running scan; 0 = not cancelled
   bool FStarted = false;                // the deferred start has run
-
-  Qt::Edges FResizeEdges; // edges being dragged by hand
-  QPoint FResizeOrigin;   // global cursor position when the drag began
-  QRect FResizeGeometry;  // window geometry when the drag began
 };
 
 } // namespace ostrel::gui
