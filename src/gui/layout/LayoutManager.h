@@ -57,7 +57,8 @@ using TLayoutClass = std::function<std::unique_ptr<ILayoutManagerControlLayout>(
 // regard to case: integer, enumeration, flags, Boolean, character, string, byte-array and
 // floating-point properties are stored as their value; a QStringList property goes to the
 // sub-section "<section>\<property>" as "Count" and the items "0", "1", ...; a QObject-pointer
-// property stores the referenced object's name.
+// property stores the referenced object's name. Keys take the spelling the property was listed
+// with ("Text" for the property Qt calls "text"); other property types are skipped.
 class TLayoutManagerControl {
 public:
   TLayoutManagerControl(TLayoutManager& manager, QObject& component,
@@ -83,7 +84,13 @@ public:
   // The entry's section: for a window, or an object without a parent, its class name (the object
   // name when one is set, else the unqualified meta-object class name); for anything else its
   // object name, prefixed by the class name of its window (the first top-level widget among
-  // its ancestors) and "\".
+  // its ancestors) and "\". An object outside any window takes the class name of its topmost
+  // ancestor instead.
+  //
+  // A window keeps "Pos"/"Size" with the manager's monitor suffix, "Align" (always 0), "State"
+  // (0 normal, 1 minimised, 2 maximised; not written while minimised) and "Style" (0 normal, 3
+  // stays on top; restored only for a window with a parent widget, so never for the main window).
+  // A window that has a Qt property "LayoutReadOnly" (the layout-aware form bases) also keeps it.
   [[nodiscard]] std::string Section() const;
 
   // Each opens the storage and closes it at the end; nothing happens without a storage or once
@@ -106,6 +113,8 @@ private:
 class TLayoutManager {
 public:
   using TNotifyEvent = std::function<void(TLayoutManager& sender)>;
+  // The "(WxHxDPI)" suffix of a window's "Pos" and "Size" keys.
+  using TMonitorSuffixFunction = std::function<std::string(const QWidget& window)>;
 
   // owner: the window the manager belongs to (may be nullptr in tests).
   explicit TLayoutManager(QWidget* owner = nullptr);
@@ -122,6 +131,11 @@ public:
   [[nodiscard]] bool ReadOnly() const { return FRO; }
   void SetReadOnly(bool readOnly) { FRO = readOnly; }
   [[nodiscard]] bool Restoring() const { return FRestoring; }
+
+  // GetWindowMonitorSuffix unless replaced (tests stand in for another monitor arrangement);
+  // an empty function reinstates it.
+  [[nodiscard]] std::string MonitorSuffix(const QWidget& window) const;
+  void SetMonitorSuffixFunction(TMonitorSuffixFunction function);
 
   [[nodiscard]] settings::TLayoutManagerValues& StoredValues() { return FValues; }
   [[nodiscard]] const settings::TLayoutManagerValues& StoredValues() const { return FValues; }
@@ -173,8 +187,13 @@ private:
   std::shared_ptr<settings::ILayoutManagerStorage> FStorage;
   std::vector<std::unique_ptr<TLayoutManagerControl>> FList;
   settings::TLayoutManagerValues FValues;
+  TMonitorSuffixFunction FMonitorSuffix;
   bool FRestoring = false;
   bool FRO = false;
 };
+
+// "(WxHxDPI)": the size of the whole virtual desktop and the DPI of the window's screen (the
+// primary screen when the window has none; 0 without any screen).
+[[nodiscard]] std::string GetWindowMonitorSuffix(const QWidget& window);
 
 } // namespace ostrel::gui

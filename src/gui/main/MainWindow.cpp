@@ -60,7 +60,6 @@ namespace ostrel::gui {
 
 namespace {
 
-constexpr int kFrame = 4;             // width of the resize border of the frameless window
 constexpr int kThreadsCollapsed = 40; // collapsed width of "Thread Status"
 constexpr int kInspectorCollapsed = 20;
 constexpr int kChartCollapsed = 25;
@@ -74,7 +73,7 @@ QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
 } // namespace
 
 TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
-    : QWidget(parent), FTheme(theme), FServices(std::move(services)) {
+    : TLMFlatForm(parent), FTheme(theme), FServices(std::move(services)) {
   setObjectName(QStringLiteral("Twnd_ost_Main"));
   FMainThread = new TQtMainThread(this);
   if (FServices.Probes != nullptr) {
@@ -84,15 +83,12 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
   FModel = new TDeviceListModel(FOL, this);
-  setWindowFlag(Qt::FramelessWindowHint);
-  setMouseTracking(true);
-  setAttribute(Qt::WA_Hover);
   setMinimumSize(760, 480);
 
   CreateActions();
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+  layout->setContentsMargins(0, 0, 0, 0); // the form's own margins keep its border line free
   layout->setSpacing(0);
   FCaptionBar = new TCaptionBar(FTheme, this, this);
   layout->addWidget(FCaptionBar);
@@ -171,6 +167,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
 }
 
 TMainWindow::~TMainWindow() {
+  ReleaseLayout(); // saves (with LayoutControl) while the members it may use still exist
   if (FServices.Recent != nullptr) {
     FServices.Recent->SetMenu(nullptr);
     FServices.Recent->SetOnMenuClick({});
@@ -543,6 +540,7 @@ void TMainWindow::ApplyTheme() {
   }
   setWindowIcon(FTheme.Icon(QStringLiteral("app")));
   const auto& colors = FTheme.Colors();
+  SetBorderColor(colors.Border);
   FStatMod->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }")
                               .arg(FTheme.Kind() == TThemeKind::Dark ? QStringLiteral("#ffb454")
                                                                      : QStringLiteral("#ffd166")));
@@ -662,7 +660,7 @@ void TMainWindow::DeferredStart() {
 }
 
 void TMainWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  TLMFlatForm::showEvent(event);
   if (!FStarted) {
     FStarted = true;
     QTimer::singleShot(0, this, &TMainWindow::DeferredStart);
@@ -679,94 +677,12 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
-void TMainWindow::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) {
-    const int margin = isMaximized() || isFullScreen() ? 0 : kFrame;
-    layout()->setContentsMargins(margin, margin, margin, margin);
-  }
-}
-
 void TMainWindow::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  QPainter painter(this);
-  painter.fillRect(rect(), FTheme.Colors().CaptionBar);
-  painter.setPen(FTheme.Colors().Border);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-Qt::Edges TMainWindow::EdgesAt(const QPoint& position) const {
-  Qt::Edges edges;
-  if (isMaximized()) {
-    return edges;
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), FTheme.Colors().CaptionBar);
   }
-  if (position.x() < kFrame) {
-    edges |= Qt::LeftEdge;
-  }
-  if (position.x() >= width() - kFrame) {
-    edges |= Qt::RightEdge;
-  }
-  if (position.y() < kFrame) {
-    edges |= Qt::TopEdge;
-  }
-  if (position.y() >= height() - kFrame) {
-    edges |= Qt::BottomEdge;
-  }
-  return edges;
-}
-
-void TMainWindow::mousePressEvent(QMouseEvent* event) {
-  const Qt::Edges edges = EdgesAt(event->position().toPoint());
-  if (event->button() != Qt::LeftButton || edges == Qt::Edges()) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  QWindow* handle = windowHandle();
-  if (handle == nullptr || !handle->startSystemResize(edges)) {
-    FResizeEdges = edges; // no window manager: resize by hand
-    FResizeOrigin = event->globalPosition().toPoint();
-    FResizeGeometry = geometry();
-  }
-  event->accept();
-}
-
-void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (FResizeEdges != Qt::Edges()) {
-    const QPoint delta = event->globalPosition().toPoint() - FResizeOrigin;
-    QRect target = FResizeGeometry;
-    if ((FResizeEdges & Qt::LeftEdge) != 0) {
-      target.setLeft(std::min(target.left() + delta.x(), target.right() - minimumWidth()));
-    }
-    if ((FResizeEdges & Qt::RightEdge) != 0) {
-      target.setRight(target.right() + delta.x());
-    }
-    if ((FResizeEdges & Qt::TopEdge) != 0) {
-      target.setTop(std::min(target.top() + delta.y(), target.bottom() - minimumHeight()));
-    }
-    if ((FResizeEdges & Qt::BottomEdge) != 0) {
-      target.setBottom(target.bottom() + delta.y());
-    }
-    setGeometry(target);
-    return;
-  }
-  const Qt::Edges edges = EdgesAt(event->position().toPoint());
-  if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)) {
-    setCursor(Qt::SizeFDiagCursor);
-  } else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge)) {
-    setCursor(Qt::SizeBDiagCursor);
-  } else if ((edges & (Qt::LeftEdge | Qt::RightEdge)) != 0) {
-    setCursor(Qt::SizeHorCursor);
-  } else if ((edges & (Qt::TopEdge | Qt::BottomEdge)) != 0) {
-    setCursor(Qt::SizeVerCursor);
-  } else {
-    unsetCursor();
-  }
-  QWidget::mouseMoveEvent(event);
-}
-
-void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
-  FResizeEdges = Qt::Edges();
-  QWidget::mouseReleaseEvent(event);
+  TLMFlatForm::paintEvent(event); // the border line
 }
 
 // --- device grid, inspector and menus ---

@@ -8,11 +8,10 @@
 #include "core/scan/ScanObserver.h"
 #endif
 
+#include "gui/forms/LMFlatForm.h"
+
 #include <QByteArray>
-#include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -64,11 +63,11 @@ struct TMainServices {
   settings::TLayoutManagerMRU* Recent = nullptr;
 };
 
-// The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
-// ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
+// The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
+// the ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
 // place and the status bar. It owns the device list (FOL) and the scan engine, shows what the
 // engine reports, and applies the enabling rules.
-class TMainWindow : public QWidget, private scan::IScanObserver {
+class TMainWindow : public TLMFlatForm, private scan::IScanObserver {
   Q_OBJECT
 
 public:
@@ -110,11 +109,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // A settings file that cannot be read or written: the message is shown, nothing is lost.
   void LayoutFailed(const std::exception& error) override;
@@ -193,9 +188,6 @@ private:
   void StatusTextChanged(const std::string& text) override;
   void CommandStateChanged() override;
 
-  // Edges of the frame under a point in window coordinates (for resizing by hand).
-  [[nodiscard]] Qt::Edges EdgesAt(const QPoint& position) const;
-
   TTheme& FTheme;
   TMainServices FServices;
   devices::TDeviceList FOL; // the device list
@@ -240,10 +232,6 @@ private:
   bool FScan = false;                   // a scan command is running
   std::atomic<std::int64_t> FCancel{0}; // cancel counter of the running scan; 0 = not cancelled
   bool FStarted = false;                // the deferred start has run
-
-  Qt::Edges FResizeEdges; // edges being dragged by hand
-  QPoint FResizeOrigin;   // global cursor position when the drag began
-  QRect FResizeGeometry;  // window geometry when the drag began
 };
 
 } // namespace ostrel::gui
