@@ -90,10 +90,22 @@ void TLMForm::ReleaseLayout() {
   FSaveTimer.stop();
   FClosing = true;
   if (FLayoutControl && !FSavedSinceClose) {
-    FLM->Save();
+    Guarded([this] { FLM->Save(); });
   }
   FLM->Clear(false);
   FLayoutControl = false;
+}
+
+void TLMForm::Guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    LayoutFailed(error);
+  }
+}
+
+void TLMForm::LayoutFailed(const std::exception& error) {
+  qWarning("The window layout could not be restored or saved: %s", error.what());
 }
 
 void TLMForm::SetLayoutControl(bool value) {
@@ -171,11 +183,7 @@ void TLMForm::ApplyDisplayChange() {
 
 void TLMForm::WatchScreen(QScreen* screen) {
   connect(screen, &QScreen::geometryChanged, this, [this] {
-    try {
-      ApplyDisplayChange();
-    } catch (const std::exception& error) {
-      qWarning("Restoring the window layout after a display change failed: %s", error.what());
-    }
+    Guarded([this] { ApplyDisplayChange(); });
   });
 }
 
@@ -185,7 +193,7 @@ void TLMForm::setVisible(bool visible) {
     FClosing = false;
     FSavedSinceClose = false;
     if (FLayoutControl) {
-      FLM->Restore();
+      Guarded([this] { FLM->Restore(); });
     }
   }
   QWidget::setVisible(visible);
@@ -239,7 +247,7 @@ void TLMForm::SaveTimerFired() {
 void TLMForm::EndInteractiveChange() {
   FSaveTimer.stop();
   if (FLayoutControl) {
-    FLM->Save();
+    Guarded([this] { FLM->Save(); });
   }
 }
 
@@ -259,7 +267,7 @@ bool TLMForm::event(QEvent* event) {
     FClosing = true;
     FSaveTimer.stop();
     if (FLayoutControl) {
-      FLM->Save();
+      Guarded([this] { FLM->Save(); });
       FSavedSinceClose = true;
     }
   }

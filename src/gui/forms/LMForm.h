@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 
 class QRect;
 class QScreen;
@@ -87,6 +89,10 @@ protected:
   void EndInteractiveChange();
   // Saves when no save ran since the close, then unregisters everything. Safe to call twice.
   void ReleaseLayout();
+  // A restore or save that the window runs by itself (on show, after a move, on close) failed,
+  // for example because the settings file cannot be read or written. Logs a warning; windows
+  // that can tell the user override it. Never called from ~TLMForm with the override in place.
+  virtual void LayoutFailed(const std::exception& error);
 
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -96,6 +102,7 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
+  void Guarded(const std::function<void()>& work);
   void CenterIn(const QRect& area);
   void GeometryChanged();
   void SaveTimerFired();

@@ -278,15 +278,17 @@ TEST_F(MainSettingsTest, MaximisedWindowKeepsItsLastNormalGeometry) {
   const QRect placed(50, 60, 820, 540);
   {
     TSession session(FFile, FTheme);
-    session.SetPersistent(true);
     session.Window().setGeometry(placed);
+    session.SetPersistent(true); // saves the normal geometry
     session.Window().showMaximized();
   }
   EXPECT_TRUE(FileHas("State=2")) << FileText();
+  const std::string text = FileText();
+  EXPECT_NE(text.find("=50,60"), std::string::npos) << text;
+  EXPECT_NE(text.find("=820,540"), std::string::npos) << text;
   TSession next(FFile, FTheme);
   EXPECT_TRUE(next.Window().isMaximized());
-  next.Window().showNormal();
-  EXPECT_EQ(next.Window().geometry(), placed);
+  EXPECT_EQ(next.Window().normalGeometry(), placed);
 }
 
 TEST_F(MainSettingsTest, HeaderMenuSetsTheDesignLayoutLoadsAndSaves) {
