@@ -1123,7 +1123,9 @@ void TMainWindow::RegisterLayout() {
 }
 
 void TMainWindow::AfterLayoutRestore() {
-  if (FServices.Settings != nullptr) {
+  // Without a storage (none given, or the file could not be read) nothing was registered or
+  // read: the settings keep their defaults.
+  if (FServices.Settings != nullptr && LayoutManager().Storage() != nullptr) {
     FServices.Settings->AfterRestore(LayoutManager().StoredValues(), LayoutReadOnly(), FPrefs,
                                      FSizes);
   }
@@ -1146,7 +1148,7 @@ void TMainWindow::BeforeLayoutSave() {
   if (FSizes.ChartHeight <= 0) {
     FSizes.ChartHeight = settings::TPrefsPanelSizes().ChartHeight;
   }
-  if (FServices.Settings != nullptr) {
+  if (FServices.Settings != nullptr && LayoutManager().Storage() != nullptr) {
     FServices.Settings->BeforeSave(FPrefs, FSizes, LayoutManager().StoredValues());
   }
   SaveDesignLayoutAsDefault();

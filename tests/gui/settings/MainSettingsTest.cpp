@@ -326,19 +326,25 @@ TEST_F(MainSettingsTest, HeaderMenuSetsTheDesignLayoutLoadsAndSaves) {
 
 TEST_F(MainSettingsTest, UnreadableSettingsFileIsReportedAndNeverOverwritten) {
   fs::create_directory(FFile); // a folder where the file should be: it cannot be read
-  QString message;
-  AnswerNextModal([&message](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      message = box->text();
-    }
-    modal->close();
-  });
+  // The recent files and the settings each report the file once.
+  QStringList messages;
+  for (int box = 0; box < 2; ++box) {
+    AnswerNextModal([&messages](QWidget* modal) {
+      if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+        messages.append(message->text());
+      }
+      modal->close();
+    });
+  }
   {
     TSession session(FFile, FTheme);
     QApplication::processEvents();
     EXPECT_TRUE(session.Window().Prefs() == model::TPrefs{});
   }
-  EXPECT_FALSE(message.isEmpty());
+  ASSERT_FALSE(messages.isEmpty());
+  for (const QString& message : messages) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot read the settings file"))) << message.toStdString();
+  }
   EXPECT_TRUE(fs::is_directory(FFile));
 }
 
