@@ -182,9 +182,8 @@ void TLMForm::ApplyDisplayChange() {
 }
 
 void TLMForm::WatchScreen(QScreen* screen) {
-  connect(screen, &QScreen::geometryChanged, this, [this] {
-    Guarded([this] { ApplyDisplayChange(); });
-  });
+  connect(screen, &QScreen::geometryChanged, this,
+          [this] { Guarded([this] { ApplyDisplayChange(); }); });
 }
 
 void TLMForm::setVisible(bool visible) {

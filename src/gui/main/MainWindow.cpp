@@ -13,11 +13,11 @@
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/main/QtMainThread.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
-#include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -1140,8 +1140,7 @@ void TMainWindow::BeforeLayoutSave() {
   FSizes.InspectorWidth = FInspectorPanel->TagBool() || FInspectorPanel->width() <= 0
                               ? FInspectorPanel->Tag()
                               : FInspectorPanel->width();
-  FSizes.ChartHeight =
-      FChart->TagBool() || FChart->isHidden() ? FChart->Tag() : FChart->height();
+  FSizes.ChartHeight = FChart->TagBool() || FChart->isHidden() ? FChart->Tag() : FChart->height();
   if (FSizes.InspectorWidth <= 0) {
     FSizes.InspectorWidth = settings::TPrefsPanelSizes().InspectorWidth;
   }
@@ -1156,7 +1155,8 @@ void TMainWindow::BeforeLayoutSave() {
 
 void TMainWindow::ApplyPanelSizes() {
   // "DIW": the expanded width of the inspector; a collapsed inspector gets it when it expands.
-  const int inspectorWidth = static_cast<int>(std::clamp<std::int64_t>(FSizes.InspectorWidth, 20, 4000));
+  const int inspectorWidth =
+      static_cast<int>(std::clamp<std::int64_t>(FSizes.InspectorWidth, 20, 4000));
   FInspectorPanel->SetTag(inspectorWidth);
   if (!FInspectorPanel->TagBool()) {
     if (auto* body = findChild<QSplitter*>(QStringLiteral("BodySplitter"))) {
@@ -1301,11 +1301,9 @@ void TMainWindow::OnPrefs() {
   TMainSettings* settings = FServices.Settings;
   const QString notice =
       settings != nullptr ? QString::fromStdString(settings->SecretsNotice()) : QString();
-  QString keyText =
-      settings != nullptr ? QString::fromStdString(settings->KeyText()) : QString();
+  QString keyText = settings != nullptr ? QString::fromStdString(settings->KeyText()) : QString();
   const bool withKeyText = settings != nullptr && settings->SecretsInSettingsFile();
-  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice,
-                             withKeyText ? &keyText : nullptr)) {
+  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice, withKeyText ? &keyText : nullptr)) {
     return;
   }
   if (settings != nullptr && LayoutManager().Storage() != nullptr) {

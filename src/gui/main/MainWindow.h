@@ -4,8 +4,8 @@
 #ifndef Q_MOC_RUN
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
-#include "core/settings/PrefsValues.h"
 #include "core/scan/ScanObserver.h"
+#include "core/settings/PrefsValues.h"
 #endif
 
 #include "gui/forms/LMFlatForm.h"

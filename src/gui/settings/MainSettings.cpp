@@ -30,15 +30,13 @@ void TMainSettings::BeforeSave(const model::TPrefs& prefs, const settings::TPref
   settings::PrefsToValues(prefs, sizes, values);
   FSecrets.BeforeSave(values, settings::ProtectedPrefsValueNames());
   if (FKeyTextChanged) {
-    FStorage->WriteString(values.GetSection(), settings::TSettingsSecrets::kKeyTextName,
-                          FKeyText);
+    FStorage->WriteString(values.GetSection(), settings::TSettingsSecrets::kKeyTextName, FKeyText);
     FStorage->Close();
     FKeyTextChanged = false;
   }
 }
 
-void TMainSettings::SetKeyText(settings::TLayoutManagerValues& values,
-                               const std::string& keyText) {
+void TMainSettings::SetKeyText(settings::TLayoutManagerValues& values, const std::string& keyText) {
   const std::string text =
       keyText.empty() ? std::string(settings::TSettingsSecrets::kBuiltInKeyText) : keyText;
   if (text == FKeyText) {

@@ -15,7 +15,8 @@ TTheme::TTheme(QObject* parent) : QObject(parent), FColors(ColorsOf(TThemeKind::
 }
 
 void TTheme::SetThemePreset(int preset) {
-  if (preset != static_cast<int>(TThemeKind::Light) && preset != static_cast<int>(TThemeKind::Dark)) {
+  if (preset != static_cast<int>(TThemeKind::Light) &&
+      preset != static_cast<int>(TThemeKind::Dark)) {
     return;
   }
   const auto kind = static_cast<TThemeKind>(preset);

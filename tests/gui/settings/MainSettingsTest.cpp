@@ -250,9 +250,10 @@ TEST_F(MainSettingsTest, PersistentSessionComesBackWhereItWasWithAReadableFile) 
   // What a person finds in the file.
   for (const char* line :
        {"[Twnd_ost_Main]", "State=0", "LayoutReadOnly=0", "[Twnd_ost_Main\\Tree\\Layout]",
-        "ColWidth001=222", "SortColumn=2", "SortDirection=1", "[Twnd_ost_Main\\Tree\\Layout\\Default]",
-        "[Twnd_ost_Main\\eIP1]", "Text=192.0.2.1", "[Twnd_ost_Main\\gbInspector]", "TagBool=1",
-        "[TThemeManager]", "ThemePreset=1", "[Settings]", "DIW=", "[MRU]", "000=/tmp/first.csv"}) {
+        "ColWidth001=222", "SortColumn=2", "SortDirection=1",
+        "[Twnd_ost_Main\\Tree\\Layout\\Default]", "[Twnd_ost_Main\\eIP1]", "Text=192.0.2.1",
+        "[Twnd_ost_Main\\gbInspector]", "TagBool=1", "[TThemeManager]", "ThemePreset=1",
+        "[Settings]", "DIW=", "[MRU]", "000=/tmp/first.csv"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
   EXPECT_NE(text.find("Pos("), std::string::npos) << text;
@@ -343,7 +344,8 @@ TEST_F(MainSettingsTest, UnreadableSettingsFileIsReportedAndNeverOverwritten) {
   }
   ASSERT_FALSE(messages.isEmpty());
   for (const QString& message : messages) {
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot read the settings file"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot read the settings file")))
+        << message.toStdString();
   }
   EXPECT_TRUE(fs::is_directory(FFile));
 }
