@@ -21,13 +21,16 @@ namespace ostrel::gui {
 class TLayoutManager;
 class TLayoutManagerControl;
 
-// What a registered window or control keeps besides its listed properties (a bit mask).
+// What a registered window or control keeps besides its listed properties (a bit mask). The
+// option names are the established ones.
+// NOLINTBEGIN(readability-identifier-naming)
 enum TLayoutManagerControlOption : unsigned {
   loPosition = 1U << 0U, // form: "Pos<suffix>" and "Align"; control: "Left", "Top"
   loSize = 1U << 1U,     // form: "Size<suffix>"; control: "Width", "Height"
   loState = 1U << 2U,    // form: "State"; control: "Visible", "Enabled"
   loStyle = 1U << 3U,    // form: "Style" (0 normal, 3 stays on top)
 };
+// NOLINTEND(readability-identifier-naming)
 using TLayoutManagerControlOptions = unsigned;
 inline constexpr TLayoutManagerControlOptions kAllLayoutOptions =
     loPosition | loSize | loState | loStyle;

@@ -265,28 +265,38 @@ TEST_F(LayoutManagerTest, ChildControlKeepsItsOwnGeometryVisibilityAndEnabledSta
     auto* edit = new QLineEdit(&window);
     edit->setObjectName("edAddress");
     edit->setGeometry(7, 9, 150, 30);
-    edit->setEnabled(false);
+    window.setEnabled(false);
     auto manager = MakeManager(&window);
     manager->Add(edit, {"Text"}, kAllLayoutOptions);
     edit->setText("10.0.0.1");
-    manager->Save(); // the window is hidden: the edit's own visibility counts
+    // The window is hidden and disabled: the edit's own settings count.
+    manager->Save();
   }
   EXPECT_EQ(SectionLines("Twnd_Test\\edAddress"),
             (std::vector<std::string>{"Width=150", "Height=30", "Left=7", "Top=9", "Visible=1",
-                                      "Enabled=0", "Text=10.0.0.1"}));
+                                      "Enabled=1", "Text=10.0.0.1"}));
+  FStorage->WriteInteger("Twnd_Test\\edOther", "Visible", 0);
+  FStorage->WriteInteger("Twnd_Test\\edOther", "Enabled", 0);
+  FStorage->Close();
 
   QWidget window;
   window.setObjectName("Twnd_Test");
   auto* edit = new QLineEdit(&window);
   edit->setObjectName("edAddress");
   edit->hide();
+  edit->setEnabled(false);
+  auto* other = new QLineEdit(&window);
+  other->setObjectName("edOther");
   auto manager = MakeManager(&window);
   manager->Add(edit, {"Text"}, kAllLayoutOptions);
+  manager->Add(other, {}, loState);
   manager->Restore();
   EXPECT_EQ(edit->geometry(), QRect(7, 9, 150, 30));
   EXPECT_FALSE(edit->isHidden());
-  EXPECT_FALSE(edit->isEnabled());
+  EXPECT_TRUE(edit->isEnabled());
   EXPECT_EQ(edit->text(), "10.0.0.1");
+  EXPECT_TRUE(other->isHidden());
+  EXPECT_FALSE(other->isEnabled());
 }
 
 TEST_F(LayoutManagerTest, RegistrationRules) {
