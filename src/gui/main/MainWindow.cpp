@@ -63,6 +63,8 @@ namespace {
 constexpr int kThreadsCollapsed = 40; // collapsed width of "Thread Status"
 constexpr int kInspectorCollapsed = 20;
 constexpr int kChartCollapsed = 25;
+constexpr int kThreadsWidth = 270;   // designed width of "Thread Status"
+constexpr int kClientWidth = 700;    // designed width of the device list
 
 QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -105,7 +107,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
-  body->setSizes({270, 300, 700});
+  body->setSizes({kThreadsWidth, 300, kClientWidth});
   FInspectorPanel->AddCollapseCompanion(body->handle(2));
   FThreads->AddCollapseCompanion(body->handle(1));
   connect(body, &QSplitter::splitterMoved, this, [this] {
@@ -1161,6 +1163,10 @@ void TMainWindow::ApplyPanelSizes() {
   if (!FInspectorPanel->TagBool()) {
     if (auto* body = findChild<QSplitter*>(QStringLiteral("BodySplitter"))) {
       QList<int> sizes = body->sizes();
+      if (!body->isVisible()) {
+        // Before the first show the splitter has no real sizes yet: start from the design.
+        sizes = {FThreads->TagBool() ? kThreadsCollapsed : kThreadsWidth, 300, kClientWidth};
+      }
       if (sizes.size() == 3) {
         const int delta = inspectorWidth - sizes[1];
         sizes[1] = inspectorWidth;

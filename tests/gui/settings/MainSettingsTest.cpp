@@ -275,6 +275,20 @@ TEST_F(MainSettingsTest, PersistentSessionComesBackWhereItWasWithAReadableFile) 
   EXPECT_TRUE(window.Prefs().Persistent);
 }
 
+TEST_F(MainSettingsTest, StoredPanelSizesComeBackBesideTheDesignedOnes) {
+  {
+    std::ofstream out(FFile);
+    out << "[Twnd_ost_Main]\nLayoutReadOnly=0\n[Settings]\nDIW=350\n";
+  }
+  TSession session(FFile, FTheme);
+  QApplication::processEvents();
+  auto* inspector = session.Window().findChild<TCollapsiblePanel*>("gbInspector");
+  auto* threads = session.Window().findChild<TCollapsiblePanel*>("gbThreads");
+  EXPECT_EQ(inspector->width(), 350);
+  EXPECT_EQ(inspector->Tag(), 350);
+  EXPECT_EQ(threads->width(), 270) << "the thread panel keeps its designed width";
+}
+
 TEST_F(MainSettingsTest, MaximisedWindowKeepsItsLastNormalGeometry) {
   const QRect placed(50, 60, 820, 540);
   {
