@@ -1,5 +1,6 @@
 #include "gui/forms/LMFlatForm.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -17,6 +18,9 @@ TLMFlatForm::TLMFlatForm(QWidget* parent, TLMForm* mainForm, Qt::WindowFlags fla
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
   ApplyMargins();
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    application->installEventFilter(this);
+  }
 }
 
 void TLMFlatForm::SetResizeable(bool value) {
@@ -39,14 +43,18 @@ QRect TLMFlatForm::MaximizedBounds(const QRect& workArea) {
 }
 
 Qt::Edges TLMFlatForm::HitTest(const QPoint& position) const {
+  return HitTest(position, kSizingBand);
+}
+
+Qt::Edges TLMFlatForm::HitTest(const QPoint& position, int band) const {
   if (!FResizeable || isMaximized() || !rect().contains(position)) {
     return {};
   }
-  constexpr int kReach = kSizingBand - 1; // farthest distance from an edge inside the band
-  const bool left = position.x() <= kReach;
-  const bool right = width() - 1 - position.x() <= kReach;
-  const bool top = position.y() <= kReach;
-  const bool bottom = height() - 1 - position.y() <= kReach;
+  const int reach = band - 1; // farthest distance from an edge inside the band
+  const bool left = position.x() <= reach;
+  const bool right = width() - 1 - position.x() <= reach;
+  const bool top = position.y() <= reach;
+  const bool bottom = height() - 1 - position.y() <= reach;
   if (top && left) {
     return Qt::TopEdge | Qt::LeftEdge;
   }
@@ -136,38 +144,51 @@ void TLMFlatForm::UpdateCursor(Qt::Edges edges) {
   }
 }
 
+void TLMFlatForm::BeginResize(Qt::Edges edges, const QPoint& globalPosition) {
+  QWindow* handle = windowHandle();
+  if (handle == nullptr || !handle->startSystemResize(edges)) {
+    FResizeEdges = edges; // no window manager: resize by hand
+    FResizeOrigin = globalPosition;
+    FResizeGeometry = geometry();
+  }
+}
+
+void TLMFlatForm::ResizeTo(const QPoint& globalPosition) {
+  const QPoint delta = globalPosition - FResizeOrigin;
+  QRect target = FResizeGeometry;
+  if ((FResizeEdges & Qt::LeftEdge) != 0) {
+    target.setLeft(std::min(target.left() + delta.x(), target.right() - minimumWidth()));
+  }
+  if ((FResizeEdges & Qt::RightEdge) != 0) {
+    target.setRight(target.right() + delta.x());
+  }
+  if ((FResizeEdges & Qt::TopEdge) != 0) {
+    target.setTop(std::min(target.top() + delta.y(), target.bottom() - minimumHeight()));
+  }
+  if ((FResizeEdges & Qt::BottomEdge) != 0) {
+    target.setBottom(target.bottom() + delta.y());
+  }
+  setGeometry(target);
+}
+
+void TLMFlatForm::EndResize() {
+  FResizeEdges = Qt::Edges();
+  EndInteractiveChange();
+}
+
 void TLMFlatForm::mousePressEvent(QMouseEvent* event) {
   const Qt::Edges edges = HitTest(event->position().toPoint());
   if (event->button() != Qt::LeftButton || edges == Qt::Edges()) {
     TLMForm::mousePressEvent(event);
     return;
   }
-  QWindow* handle = windowHandle();
-  if (handle == nullptr || !handle->startSystemResize(edges)) {
-    FResizeEdges = edges; // no window manager: resize by hand
-    FResizeOrigin = event->globalPosition().toPoint();
-    FResizeGeometry = geometry();
-  }
+  BeginResize(edges, event->globalPosition().toPoint());
   event->accept();
 }
 
 void TLMFlatForm::mouseMoveEvent(QMouseEvent* event) {
   if (FResizeEdges != Qt::Edges()) {
-    const QPoint delta = event->globalPosition().toPoint() - FResizeOrigin;
-    QRect target = FResizeGeometry;
-    if ((FResizeEdges & Qt::LeftEdge) != 0) {
-      target.setLeft(std::min(target.left() + delta.x(), target.right() - minimumWidth()));
-    }
-    if ((FResizeEdges & Qt::RightEdge) != 0) {
-      target.setRight(target.right() + delta.x());
-    }
-    if ((FResizeEdges & Qt::TopEdge) != 0) {
-      target.setTop(std::min(target.top() + delta.y(), target.bottom() - minimumHeight()));
-    }
-    if ((FResizeEdges & Qt::BottomEdge) != 0) {
-      target.setBottom(target.bottom() + delta.y());
-    }
-    setGeometry(target);
+    ResizeTo(event->globalPosition().toPoint());
     event->accept();
     return;
   }
@@ -179,12 +200,43 @@ void TLMFlatForm::mouseMoveEvent(QMouseEvent* event) {
 
 void TLMFlatForm::mouseReleaseEvent(QMouseEvent* event) {
   if (FResizeEdges != Qt::Edges() && event->button() == Qt::LeftButton) {
-    FResizeEdges = Qt::Edges();
     event->accept();
-    EndInteractiveChange();
+    EndResize();
     return;
   }
   TLMForm::mouseReleaseEvent(event);
+}
+
+bool TLMFlatForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease) {
+    return TLMForm::eventFilter(watched, event);
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget == this || widget->window() != this) {
+    return TLMForm::eventFilter(watched, event);
+  }
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint global = mouse->globalPosition().toPoint();
+  if (FResizeEdges != Qt::Edges()) {
+    // A resize by hand that began over a child: the child holds the mouse until the release.
+    if (type == QEvent::MouseMove) {
+      ResizeTo(global);
+    } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+      EndResize();
+    }
+    return true;
+  }
+  const Qt::Edges edges = HitTest(mapFromGlobal(global), kChildSizingBand);
+  if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+    UpdateCursor(edges);
+  } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+             edges != Qt::Edges()) {
+    BeginResize(edges, global);
+    return true;
+  }
+  return TLMForm::eventFilter(watched, event);
 }
 
 void TLMFlatForm::leaveEvent(QEvent* event) {

@@ -19,6 +19,9 @@ class TLMFlatForm : public TLMForm {
 public:
   // Width of the sizing band along each edge.
   static constexpr int kSizingBand = 12;
+  // Over child widgets that take mouse clicks themselves (buttons, scroll bars at the edge) the
+  // band is this narrow, so that they stay usable.
+  static constexpr int kChildSizingBand = 4;
 
   explicit TLMFlatForm(QWidget* parent = nullptr, TLMForm* mainForm = nullptr,
                        Qt::WindowFlags flags = {});
@@ -31,6 +34,8 @@ public:
   // The sizing edges under a point in window coordinates; none in the client area, while
   // maximised or when the window is not resizeable.
   [[nodiscard]] Qt::Edges HitTest(const QPoint& position) const;
+  // The same with a band of the given width.
+  [[nodiscard]] Qt::Edges HitTest(const QPoint& position, int band) const;
 
   // Bounds of a maximised window on a screen with this work area: one pixel row shorter.
   [[nodiscard]] static QRect MaximizedBounds(const QRect& workArea);
@@ -43,8 +48,13 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Presses and moves inside the narrow band over child widgets of this window.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void BeginResize(Qt::Edges edges, const QPoint& globalPosition);
+  void ResizeTo(const QPoint& globalPosition);
+  void EndResize();
   void ApplyMargins();
   void ApplyMaximizedBounds();
   void UpdateCursor(Qt::Edges edges);

@@ -63,8 +63,8 @@ namespace {
 constexpr int kThreadsCollapsed = 40; // collapsed width of "Thread Status"
 constexpr int kInspectorCollapsed = 20;
 constexpr int kChartCollapsed = 25;
-constexpr int kThreadsWidth = 270;   // designed width of "Thread Status"
-constexpr int kClientWidth = 700;    // designed width of the device list
+constexpr int kThreadsWidth = 270; // designed width of "Thread Status"
+constexpr int kClientWidth = 700;  // designed width of the device list
 
 QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
   auto* label = new QLabel(text, parent);

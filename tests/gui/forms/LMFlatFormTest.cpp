@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,38 @@ TEST(LMFlatFormTest, DraggingTheBandResizesByHandWithoutAWindowManager) {
   SendMouse(*form, QEvent::MouseButtonPress, {50, 40}, Qt::LeftButton, Qt::LeftButton);
   SendMouse(*form, QEvent::MouseMove, {80, 70}, Qt::NoButton, Qt::LeftButton);
   SendMouse(*form, QEvent::MouseButtonRelease, {80, 70}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(form->geometry(), after);
+}
+
+TEST(LMFlatFormTest, ANarrowBandOverChildrenThatTakeClicksResizesAndLeavesTheRestToThem) {
+  auto form = MakeForm();
+  form->setMinimumSize(100, 80);
+  auto* layout = new QVBoxLayout(form.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* button = new QPushButton(QStringLiteral("Covers the window"), form.get());
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  layout->addWidget(button);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  form->show();
+  const QRect before = form->geometry();
+  auto onButton = [&](QEvent::Type type, const QPoint& inForm, Qt::MouseButton changed,
+                      Qt::MouseButtons held) {
+    SendMouse(*button, type, button->mapFrom(form.get(), inForm), changed, held);
+  };
+
+  // Two pixels from the right edge, over the button: a resize, not a click.
+  onButton(QEvent::MouseButtonPress, {297, 100}, Qt::LeftButton, Qt::LeftButton);
+  onButton(QEvent::MouseMove, {337, 100}, Qt::NoButton, Qt::LeftButton);
+  onButton(QEvent::MouseButtonRelease, {337, 100}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(form->geometry(), QRect(before.topLeft(), QSize(340, before.height())));
+  EXPECT_EQ(clicks, 0);
+
+  // Ten pixels in, still inside the window's own band, the button keeps its click.
+  const QRect after = form->geometry();
+  onButton(QEvent::MouseButtonPress, {329, 100}, Qt::LeftButton, Qt::LeftButton);
+  onButton(QEvent::MouseButtonRelease, {329, 100}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(clicks, 1);
   EXPECT_EQ(form->geometry(), after);
 }
 
