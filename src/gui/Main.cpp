@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   settings::TLayoutManagerMRU recent;
   recent.SetMaxItems(15);
   if (storage != nullptr) {
-    mainSettings = std::make_unique<gui::TMainSettings>(*storage, &secretStore);
+    mainSettings = std::make_unique<gui::TMainSettings>(storage, &secretStore);
     recent.SetStorage(storage);
   }
 

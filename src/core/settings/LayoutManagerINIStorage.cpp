@@ -14,6 +14,12 @@ namespace {
 
 // An absent file reads as an empty document.
 TIniDocument LoadDocument(const std::filesystem::path& fileName) {
+  std::error_code kind;
+  if (std::filesystem::is_directory(fileName, kind)) {
+    // Opening a folder succeeds and reading it gives nothing: it would pass for an empty file.
+    throw ESettingsFile(fmt::format("Cannot read the settings file '{}': {}", fileName.string(),
+                                    std::strerror(EISDIR)));
+  }
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     const int error = errno;

@@ -21,13 +21,16 @@ namespace ostrel::gui {
 class TLayoutManager;
 class TLayoutManagerControl;
 
-// What a registered window or control keeps besides its listed properties (a bit mask).
+// What a registered window or control keeps besides its listed properties (a bit mask). The
+// option names are the established ones.
+// NOLINTBEGIN(readability-identifier-naming)
 enum TLayoutManagerControlOption : unsigned {
   loPosition = 1U << 0U, // form: "Pos<suffix>" and "Align"; control: "Left", "Top"
   loSize = 1U << 1U,     // form: "Size<suffix>"; control: "Width", "Height"
   loState = 1U << 2U,    // form: "State"; control: "Visible", "Enabled"
   loStyle = 1U << 3U,    // form: "Style" (0 normal, 3 stays on top)
 };
+// NOLINTEND(readability-identifier-naming)
 using TLayoutManagerControlOptions = unsigned;
 inline constexpr TLayoutManagerControlOptions kAllLayoutOptions =
     loPosition | loSize | loState | loStyle;
@@ -57,7 +60,8 @@ using TLayoutClass = std::function<std::unique_ptr<ILayoutManagerControlLayout>(
 // regard to case: integer, enumeration, flags, Boolean, character, string, byte-array and
 // floating-point properties are stored as their value; a QStringList property goes to the
 // sub-section "<section>\<property>" as "Count" and the items "0", "1", ...; a QObject-pointer
-// property stores the referenced object's name.
+// property stores the referenced object's name. Keys take the spelling the property was listed
+// with ("Text" for the property Qt calls "text"); other property types are skipped.
 class TLayoutManagerControl {
 public:
   TLayoutManagerControl(TLayoutManager& manager, QObject& component,
@@ -83,7 +87,13 @@ public:
   // The entry's section: for a window, or an object without a parent, its class name (the object
   // name when one is set, else the unqualified meta-object class name); for anything else its
   // object name, prefixed by the class name of its window (the first top-level widget among
-  // its ancestors) and "\".
+  // its ancestors) and "\". An object outside any window takes the class name of its topmost
+  // ancestor instead.
+  //
+  // A window keeps "Pos"/"Size" with the manager's monitor suffix, "Align" (always 0), "State"
+  // (0 normal, 1 minimised, 2 maximised; not written while minimised) and "Style" (0 normal, 3
+  // stays on top; restored only for a window with a parent widget, so never for the main window).
+  // A window that has a Qt property "LayoutReadOnly" (the layout-aware form bases) also keeps it.
   [[nodiscard]] std::string Section() const;
 
   // Each opens the storage and closes it at the end; nothing happens without a storage or once
@@ -106,6 +116,8 @@ private:
 class TLayoutManager {
 public:
   using TNotifyEvent = std::function<void(TLayoutManager& sender)>;
+  // The "(WxHxDPI)" suffix of a window's "Pos" and "Size" keys.
+  using TMonitorSuffixFunction = std::function<std::string(const QWidget& window)>;
 
   // owner: the window the manager belongs to (may be nullptr in tests).
   explicit TLayoutManager(QWidget* owner = nullptr);
@@ -122,6 +134,11 @@ public:
   [[nodiscard]] bool ReadOnly() const { return FRO; }
   void SetReadOnly(bool readOnly) { FRO = readOnly; }
   [[nodiscard]] bool Restoring() const { return FRestoring; }
+
+  // GetWindowMonitorSuffix unless replaced (tests stand in for another monitor arrangement);
+  // an empty function reinstates it.
+  [[nodiscard]] std::string MonitorSuffix(const QWidget& window) const;
+  void SetMonitorSuffixFunction(TMonitorSuffixFunction function);
 
   [[nodiscard]] settings::TLayoutManagerValues& StoredValues() { return FValues; }
   [[nodiscard]] const settings::TLayoutManagerValues& StoredValues() const { return FValues; }
@@ -173,8 +190,13 @@ private:
   std::shared_ptr<settings::ILayoutManagerStorage> FStorage;
   std::vector<std::unique_ptr<TLayoutManagerControl>> FList;
   settings::TLayoutManagerValues FValues;
+  TMonitorSuffixFunction FMonitorSuffix;
   bool FRestoring = false;
   bool FRO = false;
 };
+
+// "(WxHxDPI)": the size of the whole virtual desktop and the DPI of the window's screen (the
+// primary screen when the window has none; 0 without any screen).
+[[nodiscard]] std::string GetWindowMonitorSuffix(const QWidget& window);
 
 } // namespace ostrel::gui

@@ -13,11 +13,11 @@
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/main/QtMainThread.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
-#include "gui/settings/WidgetLayout.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
 #include "gui/widgets/Ribbon.h"
@@ -60,10 +60,11 @@ namespace ostrel::gui {
 
 namespace {
 
-constexpr int kFrame = 4;             // width of the resize border of the frameless window
 constexpr int kThreadsCollapsed = 40; // collapsed width of "Thread Status"
 constexpr int kInspectorCollapsed = 20;
 constexpr int kChartCollapsed = 25;
+constexpr int kThreadsWidth = 270; // designed width of "Thread Status"
+constexpr int kClientWidth = 700;  // designed width of the device list
 
 QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -74,7 +75,7 @@ QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
 } // namespace
 
 TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
-    : QWidget(parent), FTheme(theme), FServices(std::move(services)) {
+    : TLMFlatForm(parent), FTheme(theme), FServices(std::move(services)) {
   setObjectName(QStringLiteral("Twnd_ost_Main"));
   FMainThread = new TQtMainThread(this);
   if (FServices.Probes != nullptr) {
@@ -84,15 +85,12 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
   FModel = new TDeviceListModel(FOL, this);
-  setWindowFlag(Qt::FramelessWindowHint);
-  setMouseTracking(true);
-  setAttribute(Qt::WA_Hover);
   setMinimumSize(760, 480);
 
   CreateActions();
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+  layout->setContentsMargins(0, 0, 0, 0); // the form's own margins keep its border line free
   layout->setSpacing(0);
   FCaptionBar = new TCaptionBar(FTheme, this, this);
   layout->addWidget(FCaptionBar);
@@ -109,7 +107,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
-  body->setSizes({270, 300, 700});
+  body->setSizes({kThreadsWidth, 300, kClientWidth});
   FInspectorPanel->AddCollapseCompanion(body->handle(2));
   FThreads->AddCollapseCompanion(body->handle(1));
   connect(body, &QSplitter::splitterMoved, this, [this] {
@@ -167,10 +165,11 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
                            : QRect(0, 0, 1280, 800);
   resize(std::min(1360, screen.width()), std::min(820, screen.height()));
   move(screen.center() - rect().center());
-  RestoreSettings();
+  RegisterLayout();
 }
 
 TMainWindow::~TMainWindow() {
+  ReleaseLayout(); // saves (with LayoutControl) while the members it may use still exist
   if (FServices.Recent != nullptr) {
     FServices.Recent->SetMenu(nullptr);
     FServices.Recent->SetOnMenuClick({});
@@ -543,6 +542,7 @@ void TMainWindow::ApplyTheme() {
   }
   setWindowIcon(FTheme.Icon(QStringLiteral("app")));
   const auto& colors = FTheme.Colors();
+  SetBorderColor(colors.Border);
   FStatMod->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }")
                               .arg(FTheme.Kind() == TThemeKind::Dark ? QStringLiteral("#ffb454")
                                                                      : QStringLiteral("#ffd166")));
@@ -662,7 +662,7 @@ void TMainWindow::DeferredStart() {
 }
 
 void TMainWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  TLMFlatForm::showEvent(event);
   if (!FStarted) {
     FStarted = true;
     QTimer::singleShot(0, this, &TMainWindow::DeferredStart);
@@ -676,98 +676,15 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
-  SaveSettings();
-  event->accept();
-}
-
-void TMainWindow::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) {
-    const int margin = isMaximized() || isFullScreen() ? 0 : kFrame;
-    layout()->setContentsMargins(margin, margin, margin, margin);
-  }
+  event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
 void TMainWindow::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  QPainter painter(this);
-  painter.fillRect(rect(), FTheme.Colors().CaptionBar);
-  painter.setPen(FTheme.Colors().Border);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-Qt::Edges TMainWindow::EdgesAt(const QPoint& position) const {
-  Qt::Edges edges;
-  if (isMaximized()) {
-    return edges;
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), FTheme.Colors().CaptionBar);
   }
-  if (position.x() < kFrame) {
-    edges |= Qt::LeftEdge;
-  }
-  if (position.x() >= width() - kFrame) {
-    edges |= Qt::RightEdge;
-  }
-  if (position.y() < kFrame) {
-    edges |= Qt::TopEdge;
-  }
-  if (position.y() >= height() - kFrame) {
-    edges |= Qt::BottomEdge;
-  }
-  return edges;
-}
-
-void TMainWindow::mousePressEvent(QMouseEvent* event) {
-  const Qt::Edges edges = EdgesAt(event->position().toPoint());
-  if (event->button() != Qt::LeftButton || edges == Qt::Edges()) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  QWindow* handle = windowHandle();
-  if (handle == nullptr || !handle->startSystemResize(edges)) {
-    FResizeEdges = edges; // no window manager: resize by hand
-    FResizeOrigin = event->globalPosition().toPoint();
-    FResizeGeometry = geometry();
-  }
-  event->accept();
-}
-
-void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (FResizeEdges != Qt::Edges()) {
-    const QPoint delta = event->globalPosition().toPoint() - FResizeOrigin;
-    QRect target = FResizeGeometry;
-    if ((FResizeEdges & Qt::LeftEdge) != 0) {
-      target.setLeft(std::min(target.left() + delta.x(), target.right() - minimumWidth()));
-    }
-    if ((FResizeEdges & Qt::RightEdge) != 0) {
-      target.setRight(target.right() + delta.x());
-    }
-    if ((FResizeEdges & Qt::TopEdge) != 0) {
-      target.setTop(std::min(target.top() + delta.y(), target.bottom() - minimumHeight()));
-    }
-    if ((FResizeEdges & Qt::BottomEdge) != 0) {
-      target.setBottom(target.bottom() + delta.y());
-    }
-    setGeometry(target);
-    return;
-  }
-  const Qt::Edges edges = EdgesAt(event->position().toPoint());
-  if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)) {
-    setCursor(Qt::SizeFDiagCursor);
-  } else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge)) {
-    setCursor(Qt::SizeBDiagCursor);
-  } else if ((edges & (Qt::LeftEdge | Qt::RightEdge)) != 0) {
-    setCursor(Qt::SizeHorCursor);
-  } else if ((edges & (Qt::TopEdge | Qt::BottomEdge)) != 0) {
-    setCursor(Qt::SizeVerCursor);
-  } else {
-    unsetCursor();
-  }
-  QWidget::mouseMoveEvent(event);
-}
-
-void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
-  FResizeEdges = Qt::Edges();
-  QWidget::mouseReleaseEvent(event);
+  TLMFlatForm::paintEvent(event); // the border line
 }
 
 // --- device grid, inspector and menus ---
@@ -796,10 +713,6 @@ double TMainWindow::ColumnScale(const QFontMetrics& metrics) {
   // The column widths suit a font in which a MAC address takes about 110 pixels; wider fonts
   // widen every column alike.
   return std::max(1.0, metrics.horizontalAdvance(QStringLiteral("00-00-00-00-00-00")) / 110.0);
-}
-
-void TMainWindow::ApplyDefaultLayout() {
-  FTree->header()->restoreState(FDefaultLayout);
 }
 
 void TMainWindow::CreateMenus() {
@@ -1178,83 +1091,190 @@ void TMainWindow::OnSaveAs() {
 
 // --- stored settings ---
 
-void TMainWindow::RestoreSettings() {
-  if (FServices.Settings == nullptr) {
-    return;
+void TMainWindow::RegisterLayout() {
+  TLayoutManager& manager = LayoutManager();
+  // Read-only until the stored switch says otherwise: a first start writes nothing.
+  SetLayoutReadOnly(true);
+  if (FServices.Settings != nullptr) {
+    manager.SetStorage(FServices.Settings->Storage());
+    try {
+      FServices.Settings->RegisterValues(manager.StoredValues());
+    } catch (const EOstrelError& error) {
+      // The file stays as it is: the layout stays read-only, so nothing overwrites it.
+      manager.SetStorage(nullptr);
+      ErrorBox(QString::fromStdString(error.what()));
+    }
   }
-  try {
-    FServices.Settings->Restore(FPrefs);
-    RestoreWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
-    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                        TMainSettings::kGridLayoutSection);
-  } catch (const EOstrelError& error) {
-    // The file stays as it is: the layout stays read-only, so nothing overwrites it.
-    ErrorBox(QString::fromStdString(error.what()));
+  SetLayoutControl(true);
+  manager.Add(FTree, {}, 0, TLayoutClass(&TLayoutManagerVSTLayout::Create));
+  manager.Add(FIP1, {"Text"}, 0);
+  manager.Add(FIP2, {"Text"}, 0);
+  manager.Add(FInspectorPanel, {"TagBool"}, 0);
+  manager.Add(FThreads, {"TagBool"}, 0);
+  manager.Add(FChart, {"TagBool"}, 0);
+  manager.Add(&FTheme, {"ThemePreset"});
+  manager.OnBeforeSave = [this](TLayoutManager& /*sender*/) { BeforeLayoutSave(); };
+  manager.OnAfterRestore = [this](TLayoutManager& /*sender*/) { AfterLayoutRestore(); };
+  manager.OnAfterSave = [this](TLayoutManager& /*sender*/) {
+    // The recent files follow a save that happened.
+    if (FServices.Recent != nullptr) {
+      FServices.Recent->Save();
+    }
+  };
+  UpdateLayoutCommands();
+}
+
+void TMainWindow::AfterLayoutRestore() {
+  // Without a storage (none given, or the file could not be read) nothing was registered or
+  // read: the settings keep their defaults.
+  if (FServices.Settings != nullptr && LayoutManager().Storage() != nullptr) {
+    FServices.Settings->AfterRestore(LayoutManager().StoredValues(), LayoutReadOnly(), FPrefs,
+                                     FSizes);
   }
+  ApplyPanelSizes();
   UpdateLayoutCommands();
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
 }
 
-void TMainWindow::SaveSettings() {
-  if (FServices.Settings == nullptr) {
-    return;
+void TMainWindow::BeforeLayoutSave() {
+  FSizes.InspectorWidth = FInspectorPanel->TagBool() || FInspectorPanel->width() <= 0
+                              ? FInspectorPanel->Tag()
+                              : FInspectorPanel->width();
+  FSizes.ChartHeight = FChart->TagBool() || FChart->isHidden() ? FChart->Tag() : FChart->height();
+  if (FSizes.InspectorWidth <= 0) {
+    FSizes.InspectorWidth = settings::TPrefsPanelSizes().InspectorWidth;
   }
-  try {
-    FServices.Settings->Save(FPrefs);
-    SaveLayouts();
-  } catch (const EOstrelError& error) {
-    ErrorBox(QString::fromStdString(error.what()));
+  if (FSizes.ChartHeight <= 0) {
+    FSizes.ChartHeight = settings::TPrefsPanelSizes().ChartHeight;
+  }
+  if (FServices.Settings != nullptr && LayoutManager().Storage() != nullptr) {
+    FServices.Settings->BeforeSave(FPrefs, FSizes, LayoutManager().StoredValues());
+  }
+  SaveDesignLayoutAsDefault();
+}
+
+void TMainWindow::ApplyPanelSizes() {
+  // "DIW": the expanded width of the inspector; a collapsed inspector gets it when it expands.
+  const int inspectorWidth =
+      static_cast<int>(std::clamp<std::int64_t>(FSizes.InspectorWidth, 20, 4000));
+  FInspectorPanel->SetTag(inspectorWidth);
+  if (!FInspectorPanel->TagBool()) {
+    if (auto* body = findChild<QSplitter*>(QStringLiteral("BodySplitter"))) {
+      QList<int> sizes = body->sizes();
+      if (!body->isVisible()) {
+        // Before the first show the splitter has no real sizes yet: start from the design.
+        sizes = {FThreads->TagBool() ? kThreadsCollapsed : kThreadsWidth, 300, kClientWidth};
+      }
+      if (sizes.size() == 3) {
+        const int delta = inspectorWidth - sizes[1];
+        sizes[1] = inspectorWidth;
+        sizes[2] = std::max(100, sizes[2] - delta);
+        body->setSizes(sizes);
+      }
+    }
+  }
+  // "CH": the expanded height of the chart panel.
+  const int chartHeight = static_cast<int>(std::clamp<std::int64_t>(FSizes.ChartHeight, 20, 4000));
+  FChart->SetTag(chartHeight);
+  if (!FChart->TagBool() && !FChart->isHidden()) {
+    if (auto* vertical = findChild<QSplitter*>(QStringLiteral("ChartSplitter"))) {
+      QList<int> sizes = vertical->sizes();
+      if (sizes.size() == 2) {
+        const int total = sizes[0] + sizes[1];
+        sizes[1] = chartHeight;
+        sizes[0] = std::max(100, total - chartHeight);
+        vertical->setSizes(sizes);
+      }
+    }
   }
 }
 
-void TMainWindow::SaveLayouts() {
-  if (FServices.Settings->ReadOnly()) {
+TLayoutManagerVSTLayout* TMainWindow::GridLayout() const {
+  const int index = LayoutManager().FindComponent(FTree);
+  if (index < 0) {
+    return nullptr;
+  }
+  return dynamic_cast<TLayoutManagerVSTLayout*>(LayoutManager().GetControl(index).Layout());
+}
+
+void TMainWindow::SaveDesignLayoutAsDefault() {
+  // The default layout is the grid as built. The manager would take the grid as it is at the
+  // first save, which by then may be the user's own arrangement.
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  const auto& storage = LayoutManager().Storage();
+  if (layout == nullptr || storage == nullptr || LayoutReadOnly() ||
+      storage->SectionExists(layout->DefaultSection())) {
     return;
   }
-  SaveWindowLayout(*this, FServices.Settings->Storage(), TMainSettings::kWindowSection);
-  SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                   TMainSettings::kGridLayoutSection);
-  // The recent files follow a save that happened.
-  if (FServices.Recent != nullptr) {
-    FServices.Recent->Save();
+  QHeaderView* header = FTree->header();
+  const QByteArray current = header->saveState();
+  header->restoreState(FDefaultLayout);
+  try {
+    layout->SaveDefault(true);
+  } catch (...) {
+    header->restoreState(current);
+    throw;
   }
+  header->restoreState(current);
+}
+
+void TMainWindow::LayoutFailed(const std::exception& error) {
+  ErrorBox(QString::fromStdString(error.what()));
 }
 
 void TMainWindow::LoadSavedLayout() {
-  if (FServices.Settings == nullptr) {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  if (layout == nullptr || LayoutManager().Storage() == nullptr) {
     FTree->header()->restoreState(FSavedLayout);
     return;
   }
   try {
-    RestoreColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                        TMainSettings::kGridLayoutSection);
+    layout->Restore();
   } catch (const EOstrelError& error) {
     ErrorBox(QString::fromStdString(error.what()));
   }
 }
 
 void TMainWindow::SaveGridLayout() {
-  if (FServices.Settings == nullptr) {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  if (layout == nullptr || LayoutManager().Storage() == nullptr) {
     FSavedLayout = FTree->header()->saveState();
     return;
   }
-  if (FServices.Settings->ReadOnly()) {
+  if (LayoutReadOnly()) {
     return;
   }
   try {
-    SaveColumnLayout(*FTree->header(), FServices.Settings->Storage(),
-                     TMainSettings::kGridLayoutSection);
+    SaveDesignLayoutAsDefault();
+    layout->Save();
   } catch (const EOstrelError& error) {
     ErrorBox(QString::fromStdString(error.what()));
   }
 }
 
+void TMainWindow::ApplyDefaultLayout() {
+  TLayoutManagerVSTLayout* layout = GridLayout();
+  const auto& storage = LayoutManager().Storage();
+  try {
+    if (layout != nullptr && storage != nullptr &&
+        storage->SectionExists(layout->DefaultSection())) {
+      layout->RestoreDefault();
+      return;
+    }
+  } catch (const EOstrelError& error) {
+    ErrorBox(QString::fromStdString(error.what()));
+    return;
+  }
+  // No stored default (a read-only layout never writes one): the grid as built.
+  FTree->header()->restoreState(FDefaultLayout);
+}
+
 void TMainWindow::UpdateLayoutCommands() {
   // "Save layout" writes the settings file, which a read-only layout never does.
   if (auto* save = FLayoutMenu->findChild<QAction*>(QStringLiteral("pmLayoutSave"))) {
-    save->setEnabled(FServices.Settings == nullptr || !FServices.Settings->ReadOnly());
+    save->setEnabled(LayoutManager().Storage() == nullptr || !LayoutReadOnly());
   }
 }
 
@@ -1284,21 +1304,35 @@ void TMainWindow::OpenRecentFile(const QString& fileName) {
 }
 
 void TMainWindow::OnPrefs() {
-  const QString notice = FServices.Settings != nullptr
-                             ? QString::fromStdString(FServices.Settings->SecretsNotice())
-                             : QString();
-  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice)) {
+  TMainSettings* settings = FServices.Settings;
+  const QString notice =
+      settings != nullptr ? QString::fromStdString(settings->SecretsNotice()) : QString();
+  QString keyText = settings != nullptr ? QString::fromStdString(settings->KeyText()) : QString();
+  const bool withKeyText = settings != nullptr && settings->SecretsInSettingsFile();
+  if (!TPrefsDialog::Execute(this, FPrefs, Scanning(), notice, withKeyText ? &keyText : nullptr)) {
     return;
   }
-  if (FServices.Settings != nullptr) {
+  if (settings != nullptr && LayoutManager().Storage() != nullptr) {
     try {
-      FServices.Settings->Apply(FPrefs);
-      SaveLayouts();
+      if (withKeyText) {
+        settings->SetKeyText(LayoutManager().StoredValues(), keyText.toStdString());
+      }
+      const bool wasReadOnly = LayoutReadOnly();
+      SetLayoutReadOnly(!FPrefs.Persistent);
+      if (!LayoutReadOnly()) {
+        LayoutManager().Save();
+      } else if (!wasReadOnly) {
+        // A read-only layout saves nothing, so the switch is written on its own; otherwise the
+        // choice would be lost at the next start.
+        const auto& storage = LayoutManager().Storage();
+        storage->WriteBoolean(TMainSettings::kWindowSection, TMainSettings::kReadOnlyName, true);
+        storage->Close();
+      }
     } catch (const EOstrelError& error) {
       ErrorBox(QString::fromStdString(error.what()));
     }
-    UpdateLayoutCommands();
   }
+  UpdateLayoutCommands();
   // The next scan runs with the new pool size; a running scan keeps its copy of the settings.
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);

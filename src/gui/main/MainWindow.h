@@ -5,13 +5,13 @@
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
 #include "core/scan/ScanObserver.h"
+#include "core/settings/PrefsValues.h"
 #endif
 
+#include "gui/forms/LMFlatForm.h"
+
 #include <QByteArray>
-#include <QPoint>
-#include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +44,7 @@ namespace ostrel::gui {
 class TCaptionBar;
 class TDeviceListModel;
 class TInspectorView;
+class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TQtMainThread;
 class TCollapsiblePanel;
@@ -62,11 +63,11 @@ struct TMainServices {
   settings::TLayoutManagerMRU* Recent = nullptr;
 };
 
-// The main window (object name "Twnd_ost_Main"): our own caption bar on a frameless window, the
-// ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
+// The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
+// the ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
 // place and the status bar. It owns the device list (FOL) and the scan engine, shows what the
 // engine reports, and applies the enabling rules.
-class TMainWindow : public QWidget, private scan::IScanObserver {
+class TMainWindow : public TLMFlatForm, private scan::IScanObserver {
   Q_OBJECT
 
 public:
@@ -108,12 +109,10 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A settings file that cannot be read or written: the message is shown, nothing is lost.
+  void LayoutFailed(const std::exception& error) override;
 
 private:
   QAction* MakeAction(const QString& name, const QString& text, const QString& hint,
@@ -144,11 +143,19 @@ private:
   void OnSave();
   void OnSaveAs();
   void OnPrefs();
-  void RestoreSettings();
-  void SaveSettings();
-  // The window's geometry, the grid's columns and the recent files, unless read-only.
-  void SaveLayouts();
-  // The grid header menu's "Load from saved" and "Save layout".
+  // Registers the window, the grid's column layout, the address boxes, the panels' collapsed
+  // state, the theme and the stored values with the window's layout manager.
+  void RegisterLayout();
+  // The manager's after-restore and before-save handlers.
+  void AfterLayoutRestore();
+  void BeforeLayoutSave();
+  // "DIW" and "CH": the expanded sizes of the inspector and the chart panel.
+  void ApplyPanelSizes();
+  [[nodiscard]] TLayoutManagerVSTLayout* GridLayout() const;
+  // Writes the grid as built as the default layout when the file has none yet.
+  void SaveDesignLayoutAsDefault();
+  // The grid header menu's "Set to default", "Load from saved" and "Save layout".
+  void ApplyDefaultLayout();
   void LoadSavedLayout();
   void SaveGridLayout();
   void UpdateLayoutCommands();
@@ -157,7 +164,6 @@ private:
 
   void CreateMenus();
   void SetupGridColumns();
-  void ApplyDefaultLayout();
   void OnModelRefreshed();
   void OnFocusChanged();
   void RefreshInspector();
@@ -182,9 +188,6 @@ private:
   void StatusTextChanged(const std::string& text) override;
   void CommandStateChanged() override;
 
-  // Edges of the frame under a point in window coordinates (for resizing by hand).
-  [[nodiscard]] Qt::Edges EdgesAt(const QPoint& position) const;
-
   TTheme& FTheme;
   TMainServices FServices;
   devices::TDeviceList FOL; // the device list
@@ -193,7 +196,8 @@ private:
   std::unique_ptr<scan::TScanEngine> FEngine;
   TDeviceListModel* FModel = nullptr;
   QByteArray FDefaultLayout; // grid layout as built, for "Set to default"
-  QByteArray FSavedLayout;   // grid layout stored by "Save layout"
+  QByteArray FSavedLayout;   // grid layout kept by "Save layout" while there is no settings file
+  settings::TPrefsPanelSizes FSizes; // "CH" and "DIW"
   QMenu* FTreeMenu = nullptr;
   QMenu* FInspectorMenu = nullptr;
   QMenu* FLayoutMenu = nullptr;
@@ -228,10 +232,6 @@ private:
   bool FScan = false;                   // a scan command is running
   std::atomic<std::int64_t> FCancel{0}; // cancel counter of the running scan; 0 = not cancelled
   bool FStarted = false;                // the deferred start has run
-
-  Qt::Edges FResizeEdges; // edges being dragged by hand
-  QPoint FResizeOrigin;   // global cursor position when the drag began
-  QRect FResizeGeometry;  // window geometry when the drag began
 };
 
 } // namespace ostrel::gui

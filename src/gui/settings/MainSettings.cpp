@@ -1,64 +1,64 @@
 #include "gui/settings/MainSettings.h"
 
+#include <utility>
+
 namespace ostrel::gui {
 
-TMainSettings::TMainSettings(settings::ILayoutManagerStorage& storage,
+TMainSettings::TMainSettings(std::shared_ptr<settings::ILayoutManagerStorage> storage,
                              os::ISecretStore* secretStore)
-    : FStorage(storage), FSecrets(secretStore) {}
+    : FStorage(std::move(storage)), FSecrets(secretStore) {}
 
-void TMainSettings::RegisterValues() {
-  if (FRegistered) {
-    return;
-  }
-  const std::string keyText =
-      settings::TSettingsSecrets::ReadKeyText(FStorage, FValues.GetSection());
-  settings::RegisterPrefsValues(FValues, keyText);
-  FRegistered = true;
+void TMainSettings::RegisterValues(settings::TLayoutManagerValues& values) {
+  FKeyText = settings::TSettingsSecrets::ReadKeyText(*FStorage, values.GetSection());
+  settings::RegisterPrefsValues(values, FKeyText);
 }
 
-void TMainSettings::Restore(model::TPrefs& prefs) {
-  FReadOnly = FStorage.ReadBoolean(kWindowSection, kReadOnlyName, FReadOnly);
-  FStorage.Close();
-  RegisterValues();
-  FValues.Restore(FStorage);
-  FSecrets.AfterRestore(FValues, settings::ProtectedPrefsValueNames());
-  settings::ValuesToPrefs(FValues, FReadOnly, prefs, FSizes);
+void TMainSettings::AfterRestore(settings::TLayoutManagerValues& values, bool layoutReadOnly,
+                                 model::TPrefs& prefs, settings::TPrefsPanelSizes& sizes) {
+  FSecrets.AfterRestore(values, settings::ProtectedPrefsValueNames());
   FRestored = true;
+  settings::ValuesToPrefs(values, layoutReadOnly, prefs, sizes);
 }
 
-void TMainSettings::Save(const model::TPrefs& prefs) {
-  if (FReadOnly) {
-    return;
-  }
-  RegisterValues();
+void TMainSettings::BeforeSave(const model::TPrefs& prefs, const settings::TPrefsPanelSizes& sizes,
+                               settings::TLayoutManagerValues& values) {
   if (!FRestored) {
     // Protected values not read yet: the store's copies must not be taken for empty.
-    FSecrets.AfterRestore(FValues, settings::ProtectedPrefsValueNames());
+    FSecrets.AfterRestore(values, settings::ProtectedPrefsValueNames());
     FRestored = true;
   }
-  FStorage.WriteBoolean(kWindowSection, kReadOnlyName, false);
-  settings::PrefsToValues(prefs, FSizes, FValues);
-  FSecrets.BeforeSave(FValues, settings::ProtectedPrefsValueNames());
-  FValues.Save(FStorage);
-  FStorage.Close();
+  settings::PrefsToValues(prefs, sizes, values);
+  FSecrets.BeforeSave(values, settings::ProtectedPrefsValueNames());
+  if (FKeyTextChanged) {
+    FStorage->WriteString(values.GetSection(), settings::TSettingsSecrets::kKeyTextName, FKeyText);
+    FStorage->Close();
+    FKeyTextChanged = false;
+  }
 }
 
-void TMainSettings::Apply(const model::TPrefs& prefs) {
-  const bool wasReadOnly = FReadOnly;
-  FReadOnly = !prefs.Persistent;
-  if (!FReadOnly) {
-    Save(prefs);
-  } else if (!wasReadOnly) {
-    FStorage.WriteBoolean(kWindowSection, kReadOnlyName, true);
-    FStorage.Close();
+void TMainSettings::SetKeyText(settings::TLayoutManagerValues& values, const std::string& keyText) {
+  const std::string text =
+      keyText.empty() ? std::string(settings::TSettingsSecrets::kBuiltInKeyText) : keyText;
+  if (text == FKeyText) {
+    return;
   }
+  FKeyText = text;
+  FKeyTextChanged = true;
+  for (const std::string& name : settings::ProtectedPrefsValueNames()) {
+    if (const settings::TLayoutManagerValue* item = values.GetValue(name)) {
+      settings::TLayoutManagerValue changed = *item;
+      changed.Key = FKeyText;
+      values.SetValue(name, changed);
+    }
+  }
+}
+
+bool TMainSettings::SecretsInSettingsFile() const {
+  return FSecrets.GetLocation() == settings::TSettingsSecrets::TLocation::SettingsFile;
 }
 
 std::string TMainSettings::SecretsNotice() const {
-  if (FSecrets.GetLocation() == settings::TSettingsSecrets::TLocation::SettingsFile) {
-    return settings::TSettingsSecrets::kSettingsFileNotice;
-  }
-  return {};
+  return SecretsInSettingsFile() ? settings::TSettingsSecrets::kSettingsFileNotice : std::string();
 }
 
 } // namespace ostrel::gui

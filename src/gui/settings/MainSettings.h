@@ -7,15 +7,16 @@
 #include "core/settings/PrefsValues.h"
 #include "core/settings/SettingsSecrets.h"
 
+#include <memory>
 #include <string>
 
 namespace ostrel::gui {
 
-// The main window's stored settings: the scan settings as the stored values of section
-// "Settings", the protected ones through the secret store, and the window's layout read-only
-// switch ("LayoutReadOnly" of the window's section, on by default). While the switch is on, the
-// settings are read but never saved, so a first start without a settings file writes nothing
-// until "Persistent settings and layout" is ticked.
+// The main window's settings file and what its layout manager needs besides the registered
+// controls: the stored values of section "Settings" (the scan settings and panel sizes), the
+// protected ones kept through the secret store, and the key text of the obfuscated fallback
+// ("SecretsKey"). The window's manager calls RegisterValues once, AfterRestore after each full
+// restore and BeforeSave before each full save.
 class TMainSettings {
 public:
   static constexpr const char* kWindowSection = "Twnd_ost_Main";
@@ -23,36 +24,43 @@ public:
   // The column layout of the device grid (object "Tree" on the main window).
   static constexpr const char* kGridLayoutSection = "Twnd_ost_Main\\Tree\\Layout";
 
-  // Both must outlive this object; secretStore may be null (no desktop store).
-  TMainSettings(settings::ILayoutManagerStorage& storage, os::ISecretStore* secretStore);
+  // secretStore may be null (no desktop store); it must outlive this object.
+  TMainSettings(std::shared_ptr<settings::ILayoutManagerStorage> storage,
+                os::ISecretStore* secretStore);
 
-  // The after-restore handler: reads the switch and the stored values into prefs (Persistent
-  // included). Raises ESettingsFile when the file exists but cannot be read.
-  void Restore(model::TPrefs& prefs);
-  // The before-save handler and the save: writes prefs into the stored values and the file,
-  // unless the layout is read-only. Raises ESettingsFile when the file cannot be written.
-  void Save(const model::TPrefs& prefs);
-  // After the preferences dialog closed with OK: read-only := not Persistent, then save at once.
-  // Switching to read-only writes the switch alone, so that the choice survives a restart.
-  void Apply(const model::TPrefs& prefs);
+  [[nodiscard]] const std::shared_ptr<settings::ILayoutManagerStorage>& Storage() const {
+    return FStorage;
+  }
 
-  [[nodiscard]] bool ReadOnly() const { return FReadOnly; }
-  [[nodiscard]] settings::ILayoutManagerStorage& Storage() { return FStorage; }
-  [[nodiscard]] const settings::TPrefsPanelSizes& PanelSizes() const { return FSizes; }
+  // Registers the stored values with their defaults; the protected ones with the key text read
+  // from the file. Raises ESettingsFile when the file exists but cannot be read.
+  void RegisterValues(settings::TLayoutManagerValues& values);
+  // Reads the protected values from the secret store, then every value into prefs and sizes.
+  // Persistent becomes the negation of layoutReadOnly.
+  void AfterRestore(settings::TLayoutManagerValues& values, bool layoutReadOnly,
+                    model::TPrefs& prefs, settings::TPrefsPanelSizes& sizes);
+  // Writes prefs and sizes into the values, moves the protected ones to the secret store where
+  // one runs, and writes the key text when it was changed.
+  void BeforeSave(const model::TPrefs& prefs, const settings::TPrefsPanelSizes& sizes,
+                  settings::TLayoutManagerValues& values);
+
+  // The key text with which the protected values are obfuscated where no secret store runs.
+  [[nodiscard]] const std::string& KeyText() const { return FKeyText; }
+  // Takes a new key text for the next save; an empty text means the built-in one.
+  void SetKeyText(settings::TLayoutManagerValues& values, const std::string& keyText);
+
+  // True while the protected values are kept only obfuscated in the settings file.
+  [[nodiscard]] bool SecretsInSettingsFile() const;
   // The preferences dialog's line about the protected values; empty when they are in the
   // secret store.
   [[nodiscard]] std::string SecretsNotice() const;
 
 private:
-  void RegisterValues();
-
-  settings::ILayoutManagerStorage& FStorage;
+  std::shared_ptr<settings::ILayoutManagerStorage> FStorage;
   settings::TSettingsSecrets FSecrets;
-  settings::TLayoutManagerValues FValues;
-  settings::TPrefsPanelSizes FSizes;
-  bool FRegistered = false;
+  std::string FKeyText;
+  bool FKeyTextChanged = false;
   bool FRestored = false;
-  bool FReadOnly = true;
 };
 
 } // namespace ostrel::gui

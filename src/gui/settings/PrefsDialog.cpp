@@ -67,6 +67,17 @@ TPrefsDialog::TPrefsDialog(QWidget* parent) : QDialog(parent) {
   FSecretsNotice->setWordWrap(true);
   FSecretsNotice->setVisible(false);
   layout->addWidget(FSecretsNotice);
+  FKeyTextRow = new QWidget(this);
+  auto* keyLayout = new QFormLayout(FKeyTextRow);
+  keyLayout->setContentsMargins(0, 0, 0, 0);
+  FKeyText = new QLineEdit(FKeyTextRow);
+  FKeyText->setObjectName(QStringLiteral("eKeyText"));
+  FKeyText->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+  FKeyText->setToolTip(tr("The text with which the credentials and the API key are obfuscated "
+                          "in the settings file; empty: the built-in text"));
+  keyLayout->addRow(tr("Credentials key text:"), FKeyText);
+  FKeyTextRow->setVisible(false);
+  layout->addWidget(FKeyTextRow);
   auto* buttons = new QDialogButtonBox(this);
   FOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
   FOK->setObjectName(QStringLiteral("bOK"));
@@ -287,16 +298,31 @@ void TPrefsDialog::SetSecretsNotice(const QString& notice) {
   FSecretsNotice->setVisible(!notice.isEmpty());
 }
 
+void TPrefsDialog::SetKeyText(const QString& keyText) {
+  FKeyText->setText(keyText);
+  FKeyTextRow->setVisible(true);
+}
+
+QString TPrefsDialog::KeyText() const {
+  return FKeyText->text();
+}
+
 bool TPrefsDialog::Execute(QWidget* parent, model::TPrefs& prefs, bool scanning,
-                           const QString& secretsNotice) {
+                           const QString& secretsNotice, QString* keyText) {
   TPrefsDialog dialog(parent);
   dialog.SetPrefs(prefs);
   dialog.SetScanning(scanning);
   dialog.SetSecretsNotice(secretsNotice);
+  if (keyText != nullptr) {
+    dialog.SetKeyText(*keyText);
+  }
   if (dialog.exec() != QDialog::Accepted) {
     return false;
   }
   dialog.WritePrefs(prefs);
+  if (keyText != nullptr) {
+    *keyText = dialog.KeyText();
+  }
   return true;
 }
 

@@ -41,10 +41,14 @@ public:
   void SetScanning(bool scanning);
   // The line about where the credentials and the API key are kept; hidden when notice is empty.
   void SetSecretsNotice(const QString& notice);
+  // Shows the "Credentials key text" row (where the protected values are only obfuscated).
+  void SetKeyText(const QString& keyText);
+  [[nodiscard]] QString KeyText() const;
 
-  // Opens the dialog on prefs; on OK writes the dialog's values into prefs and returns true.
+  // Opens the dialog on prefs; on OK writes the dialog's values into prefs (and the key text,
+  // when one is given, which also shows its row) and returns true.
   static bool Execute(QWidget* parent, model::TPrefs& prefs, bool scanning,
-                      const QString& secretsNotice = QString());
+                      const QString& secretsNotice = QString(), QString* keyText = nullptr);
 
 private:
   QWidget* CreateGeneralPanel();
@@ -87,6 +91,8 @@ private:
   QPushButton* FRemove = nullptr;
   QLineEdit* FVTKey = nullptr;
   QLabel* FSecretsNotice = nullptr;
+  QWidget* FKeyTextRow = nullptr;
+  QLineEdit* FKeyText = nullptr;
   QPushButton* FOK = nullptr;
 };
 

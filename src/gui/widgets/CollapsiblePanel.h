@@ -17,6 +17,8 @@ class TTheme;
 // size and TagBool the collapsed state: the two values the layout stores.
 class TCollapsiblePanel : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(bool TagBool READ TagBool WRITE SetCollapsed)
+  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 
 public:
   enum class TDirection { Width, Height };

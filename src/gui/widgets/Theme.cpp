@@ -10,7 +10,20 @@
 
 namespace ostrel::gui {
 
-TTheme::TTheme(QObject* parent) : QObject(parent), FColors(ColorsOf(TThemeKind::Light)) {}
+TTheme::TTheme(QObject* parent) : QObject(parent), FColors(ColorsOf(TThemeKind::Light)) {
+  setObjectName(QStringLiteral("TThemeManager"));
+}
+
+void TTheme::SetThemePreset(int preset) {
+  if (preset != static_cast<int>(TThemeKind::Light) &&
+      preset != static_cast<int>(TThemeKind::Dark)) {
+    return;
+  }
+  const auto kind = static_cast<TThemeKind>(preset);
+  if (kind != FKind) {
+    Apply(kind);
+  }
+}
 
 QString TTheme::KindName(TThemeKind kind) {
   return kind == TThemeKind::Dark ? QStringLiteral("Dark") : QStringLiteral("Light");

@@ -13,8 +13,11 @@ enum class TThemeKind { Light, Dark };
 
 // The colours of one theme preset, the stylesheet built from them and the icon set tinted for
 // them. Widgets ask the theme for colours instead of hard-coding any, so a switch repaints all.
+// Object name "TThemeManager": the settings section of the preset stored by the main window.
 class TTheme : public QObject {
   Q_OBJECT
+  // The preset as stored: 0 light, 1 dark. Other values are ignored.
+  Q_PROPERTY(int ThemePreset READ ThemePreset WRITE SetThemePreset)
 
 public:
   struct TColors {
@@ -49,6 +52,10 @@ public:
 
   // Makes the theme current: palette and stylesheet of the application, icon tint.
   void Apply(TThemeKind kind);
+
+  [[nodiscard]] int ThemePreset() const { return static_cast<int>(FKind); }
+  // Applies the preset when it differs from the current one.
+  void SetThemePreset(int preset);
 
   // An icon of our set (resource ":/icons/NAME.svg") with its line colour set to the theme's
   // text colour (or to tint when given), rendered sharply at the usual sizes.

@@ -210,6 +210,19 @@ TEST_F(LayoutManagerINIStorageTest, AFailedWriteKeepsTheOldFileAndTheChanges) {
       << "the changes were kept for the next attempt";
 }
 
+TEST_F(LayoutManagerINIStorageTest, AFolderInPlaceOfTheFileIsReportedNotReadAsEmpty) {
+  const fs::path file = FFolder / "Ostrel.ini";
+  fs::create_directory(file);
+  TLayoutManagerINIStorage storage(file);
+  try {
+    static_cast<void>(storage.ReadString("Settings", "Port", "default"));
+    FAIL() << "a folder was read as an empty settings file";
+  } catch (const ESettingsFile& error) {
+    EXPECT_NE(std::string(error.what()).find("Cannot read the settings file"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
 TEST_F(LayoutManagerINIStorageTest, AProcessKilledDuringTheWriteLeavesTheOldFile) {
   const fs::path file = FFolder / "Ostrel.ini";
   const std::string old = "[Settings]\nPort=139,3389\n";
