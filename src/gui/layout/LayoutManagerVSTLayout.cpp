@@ -57,6 +57,10 @@ void TLayoutManagerVSTLayout::BindControl(TLayoutManagerControl* control) {
   FLMC = control;
 }
 
+settings::ILayoutManagerStorage* TLayoutManagerVSTLayout::BoundStorage() const {
+  return TreeOf(FLMC) == nullptr ? nullptr : FLMC->Storage();
+}
+
 std::string TLayoutManagerVSTLayout::LayoutSection() const {
   return FLMC == nullptr ? std::string() : settings::GetLayoutSectionName(FLMC->Section());
 }
@@ -66,8 +70,8 @@ std::string TLayoutManagerVSTLayout::DefaultSection() const {
 }
 
 void TLayoutManagerVSTLayout::SaveDefault(bool force) {
-  settings::ILayoutManagerStorage* storage = FLMC == nullptr ? nullptr : FLMC->Storage();
-  if (storage == nullptr || TreeOf(FLMC) == nullptr) {
+  settings::ILayoutManagerStorage* storage = BoundStorage();
+  if (storage == nullptr) {
     return;
   }
   if (force || !storage->SectionExists(DefaultSection())) {
@@ -81,8 +85,8 @@ void TLayoutManagerVSTLayout::Save() {
 }
 
 void TLayoutManagerVSTLayout::RestoreDefault() {
-  settings::ILayoutManagerStorage* storage = FLMC == nullptr ? nullptr : FLMC->Storage();
-  if (storage == nullptr || TreeOf(FLMC) == nullptr) {
+  settings::ILayoutManagerStorage* storage = BoundStorage();
+  if (storage == nullptr) {
     return;
   }
   if (storage->SectionExists(DefaultSection())) {
@@ -95,8 +99,8 @@ void TLayoutManagerVSTLayout::Restore() {
 }
 
 void TLayoutManagerVSTLayout::DeleteData() {
-  settings::ILayoutManagerStorage* storage = FLMC == nullptr ? nullptr : FLMC->Storage();
-  if (storage == nullptr || TreeOf(FLMC) == nullptr) {
+  settings::ILayoutManagerStorage* storage = BoundStorage();
+  if (storage == nullptr) {
     return;
   }
   TStorageCloser closer(*storage);
@@ -105,11 +109,11 @@ void TLayoutManagerVSTLayout::DeleteData() {
 }
 
 void TLayoutManagerVSTLayout::LoadFrom(const std::string& section) {
-  QTreeView* tree = TreeOf(FLMC);
-  settings::ILayoutManagerStorage* storage = FLMC == nullptr ? nullptr : FLMC->Storage();
-  if (tree == nullptr || storage == nullptr) {
+  settings::ILayoutManagerStorage* storage = BoundStorage();
+  if (storage == nullptr) {
     return;
   }
+  QTreeView* tree = TreeOf(FLMC);
   TStorageCloser closer(*storage);
   QHeaderView& header = *tree->header();
   const int count = header.count();
@@ -165,11 +169,11 @@ void TLayoutManagerVSTLayout::LoadFrom(const std::string& section) {
 }
 
 void TLayoutManagerVSTLayout::SaveTo(const std::string& section) {
-  QTreeView* tree = TreeOf(FLMC);
-  settings::ILayoutManagerStorage* storage = FLMC == nullptr ? nullptr : FLMC->Storage();
-  if (tree == nullptr || storage == nullptr) {
+  settings::ILayoutManagerStorage* storage = BoundStorage();
+  if (storage == nullptr) {
     return;
   }
+  QTreeView* tree = TreeOf(FLMC);
   TStorageCloser closer(*storage);
   QHeaderView& header = *tree->header();
   const int count = header.count();

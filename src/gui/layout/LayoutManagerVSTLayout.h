@@ -32,6 +32,8 @@ public:
   [[nodiscard]] std::string DefaultSection() const;
 
 private:
+  // The storage while bound to a live tree; nullptr otherwise.
+  [[nodiscard]] settings::ILayoutManagerStorage* BoundStorage() const;
   void LoadFrom(const std::string& section);
   void SaveTo(const std::string& section);
 
