@@ -1,3 +1,4 @@
+#include "cli/PlainText.h"
 #include "cli/ProbeCommands.h"
 #include "platform/linux/ProbeBackends.h"
 
@@ -29,7 +30,7 @@ int RunArpCommand(const TArgs& args, TCliContext& context) {
     if (!mac.empty())
       arpTime = 0;
   }
-  context.Out << "MACAddress=" << mac << "\n"
+  context.Out << "MACAddress=" << PrintableText(mac) << "\n"
               << "ARPTime=" << arpTime << "\n";
   return mac.empty() ? kExitNothingFound : kExitOk;
 }

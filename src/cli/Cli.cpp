@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/PlainText.h"
 
 #include "core/Error.h"
 #include "core/Version.h"
@@ -52,11 +53,11 @@ int RunCli(const TArgs& args, TCliContext& context) {
     try {
       return command.Run(rest, context);
     } catch (const EOstrelError& error) {
-      context.Err << "ostrel-cli " << command.Name << ": " << error.what() << "\n";
+      context.Err << "ostrel-cli " << command.Name << ": " << PrintableText(error.what()) << "\n";
       return kExitBadInput;
     }
   }
-  context.Err << "ostrel-cli: unknown command '" << args[0]
+  context.Err << "ostrel-cli: unknown command '" << PrintableText(args[0])
               << "'. Run 'ostrel-cli --help' for the list of commands.\n";
   return kExitBadInput;
 }

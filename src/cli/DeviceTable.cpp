@@ -1,10 +1,12 @@
 #include "cli/DeviceTable.h"
 
+#include "cli/PlainText.h"
 #include "core/model/DeviceColumn.h"
 #include "core/model/FormatSettings.h"
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,47 +22,15 @@ std::size_t TextWidth(const std::string& text) {
   return width;
 }
 
-// Control characters would break the table's lines; a line break in a value becomes a blank.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      c = ' ';
-  }
-  return text;
+// Control characters would break the table's lines or act on the terminal: a line break in a
+// value becomes a blank, every other control a "?".
+std::string OneLine(const std::string& text) {
+  return PrintableText(text, true);
 }
 
-std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    switch (c) {
-    case '"':
-      quoted += "\\\"";
-      break;
-    case '\\':
-      quoted += "\\\\";
-      break;
-    case '\n':
-      quoted += "\\n";
-      break;
-    case '\r':
-      quoted += "\\r";
-      break;
-    case '\t':
-      quoted += "\\t";
-      break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20)
-        quoted += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      else
-        quoted += c;
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
-
+// JSON has no NaN or infinity: a day count that is no number is null.
 std::string JsonDayCount(model::TDateTime value) {
-  return fmt::format("{:.9f}", value.Value);
+  return std::isfinite(value.Value) ? fmt::format("{:.9f}", value.Value) : std::string("null");
 }
 
 } // namespace

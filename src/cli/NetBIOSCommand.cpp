@@ -1,3 +1,4 @@
+#include "cli/PlainText.h"
 #include "cli/ProbeCommands.h"
 #include "platform/linux/ProbeBackends.h"
 
@@ -24,10 +25,10 @@ int RunNetBIOSCommand(const TArgs& args, TCliContext& context) {
                            .count();
   // As the scan stores it: a zero unit address is no MAC, and only a MAC sets the time.
   const std::string mac = info.MAC == "00-00-00-00-00-00" ? std::string{} : info.MAC;
-  context.Out << "Name=" << info.MachineName << "\n"
-              << "Domain=" << info.Domain << "\n"
-              << "User=" << info.User << "\n"
-              << "MACAddress=" << mac << "\n"
+  context.Out << "Name=" << PrintableText(info.MachineName) << "\n"
+              << "Domain=" << PrintableText(info.Domain) << "\n"
+              << "User=" << PrintableText(info.User) << "\n"
+              << "MACAddress=" << PrintableText(mac) << "\n"
               << "NBTime=" << (mac.empty() ? -1 : elapsed) << "\n";
   const bool answered = !info.MAC.empty();
   return answered ? kExitOk : kExitNothingFound;

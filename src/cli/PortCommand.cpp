@@ -1,4 +1,5 @@
 #include "cli/PortCommand.h"
+#include "cli/PlainText.h"
 
 #include "core/Error.h"
 #include "core/refdata/ReferenceTables.h"
@@ -46,7 +47,8 @@ int RunPortCommand(const TArgs& args, TCliContext& context) {
   for (const auto& argument : args) {
     const auto port = ParsePort(argument);
     if (!port) {
-      context.Err << "ostrel-cli port: '" << argument << "' is not a port number (0 to 65535)\n";
+      context.Err << "ostrel-cli port: '" << PrintableText(argument)
+                  << "' is not a port number (0 to 65535)\n";
       return kExitBadInput;
     }
     ports.push_back(*port);
@@ -58,7 +60,7 @@ int RunPortCommand(const TArgs& args, TCliContext& context) {
     const std::string text = std::to_string(port);
     const std::string name = context.Tables->PortName(port);
     context.Out << text << std::string(width - text.size() + 2, ' ')
-                << (name.empty() ? "(unknown port)" : name) << "\n";
+                << (name.empty() ? "(unknown port)" : PrintableText(name)) << "\n";
     if (name.empty())
       code = kExitNothingFound;
   }

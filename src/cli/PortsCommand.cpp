@@ -1,3 +1,4 @@
+#include "cli/PlainText.h"
 #include "cli/ProbeCommands.h"
 #include "platform/linux/ProbeBackends.h"
 
@@ -30,7 +31,7 @@ int RunPortsCommand(const TArgs& args, TCliContext& context) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - start)
                            .count();
-  context.Out << "TCPPorts=" << tcpPorts << "\n"
+  context.Out << "TCPPorts=" << PrintableText(tcpPorts) << "\n"
               << "PSTime=" << elapsed << "\n";
   return anyOpen ? kExitOk : kExitNothingFound;
 }

@@ -1,3 +1,4 @@
+#include "cli/PlainText.h"
 #include "cli/ProbeCommands.h"
 #include "platform/linux/ProbeBackends.h"
 
@@ -19,11 +20,11 @@ int RunResolveCommand(const TArgs& args, TCliContext& context) {
   net::TIPv4 address;
   if (probes::TryParseDottedIPv4(args[0], address)) {
     const std::string name = probes::GetHostNameByIPv4(address, *backends.Resolver);
-    context.Out << "Name=" << name << "\n";
+    context.Out << "Name=" << PrintableText(name) << "\n";
     return name.empty() ? kExitNothingFound : kExitOk;
   }
   const std::string addresses = probes::GetIPv4AddressesByName(args[0], *backends.Resolver);
-  context.Out << "IPv4Addresses=" << addresses << "\n";
+  context.Out << "IPv4Addresses=" << PrintableText(addresses) << "\n";
   probes::TIPData data;
   probes::GetHostAddresses(args[0], data, os::TAddressFamily::Any, *backends.Resolver);
   probes::TIPData ipv6Data;
@@ -33,8 +34,9 @@ int RunResolveCommand(const TArgs& args, TCliContext& context) {
       data.push_back(entry);
   }
   for (const auto& entry : data) {
-    context.Out << "Entry=HostName:" << entry.HostName << " Name:" << entry.Name
-                << " IP4:" << entry.IP4 << " IP6:" << entry.IP6 << "\n";
+    context.Out << "Entry=HostName:" << PrintableText(entry.HostName)
+                << " Name:" << PrintableText(entry.Name) << " IP4:" << PrintableText(entry.IP4)
+                << " IP6:" << PrintableText(entry.IP6) << "\n";
   }
   return addresses.empty() && data.empty() ? kExitNothingFound : kExitOk;
 }

@@ -1,4 +1,5 @@
 #include "cli/VendorCommand.h"
+#include "cli/PlainText.h"
 
 #include "core/Error.h"
 #include "core/refdata/ReferenceTables.h"
@@ -63,7 +64,7 @@ int RunVendorCommand(const TArgs& args, TCliContext& context) {
   for (const auto& argument : args) {
     auto mac = NormaliseMAC(argument);
     if (!mac) {
-      context.Err << "ostrel-cli vendor: '" << argument
+      context.Err << "ostrel-cli vendor: '" << PrintableText(argument)
                   << "' is not a MAC address (expected hex pairs such as 00-50-56-C0-00-08)\n";
       return kExitBadInput;
     }
@@ -75,7 +76,7 @@ int RunVendorCommand(const TArgs& args, TCliContext& context) {
   for (const auto& mac : macs) {
     const std::string vendor = context.Tables->VendorOf(mac);
     context.Out << mac << std::string(width - mac.size() + 2, ' ')
-                << (vendor.empty() ? "(unknown vendor)" : vendor) << "\n";
+                << (vendor.empty() ? "(unknown vendor)" : PrintableText(vendor)) << "\n";
     if (vendor.empty())
       code = kExitNothingFound;
   }

@@ -106,52 +106,89 @@ std::string QuoteField(std::string_view value, char separator) {
   return quoted;
 }
 
-std::vector<std::vector<std::string>> SplitRecords(std::string_view text, char separator) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> fields;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    // At the start of a field.
-    std::size_t end = std::string_view::npos;
-    if (text[pos] == '"')
-      end = FindQuotedEnd(text, pos, separator);
-    if (end != std::string_view::npos) {
-      fields.push_back(Unquote(text.substr(pos, end - pos)));
-    } else {
-      end = pos;
-      while (end < text.size() && text[end] != separator && !IsLineBreak(text[end]))
-        ++end;
-      fields.emplace_back(text.substr(pos, end - pos));
-    }
-    pos = end;
-    if (pos >= text.size())
-      break;
-    if (text[pos] == separator) {
-      ++pos;
-      // A separator at the very end of a line ends the line's fields.
-      if (pos >= text.size() || IsLineBreak(text[pos])) {
-        if (pos >= text.size())
-          break;
-      } else {
-        continue;
-      }
-    }
-    // Line break.
-    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
-      ++pos;
-    ++pos;
-    records.push_back(std::move(fields));
-    fields.clear();
-    // An empty line is a record with one empty field, as a plain split gives.
-    while (pos < text.size() && IsLineBreak(text[pos])) {
-      if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
-        ++pos;
-      ++pos;
-      records.push_back({std::string()});
+namespace {
+
+bool IsFormulaStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// An optional sign, digits, an optional decimal point with digits: what a spreadsheet reads as a
+// number, never as a formula.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    ++i;
+    ++digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      ++i;
+      ++digits;
     }
   }
-  if (!fields.empty())
+  return digits > 0 && i == text.size();
+}
+
+} // namespace
+
+bool NeedsFormulaGuard(std::string_view value) {
+  const std::size_t first = value.find_first_not_of('\'');
+  if (first == std::string_view::npos || !IsFormulaStart(value[first]))
+    return false;
+  // Apostrophes in front: the value is guarded so that the reader keeps them.
+  return first > 0 || !IsPlainNumber(value);
+}
+
+std::string GuardFormula(std::string_view value) {
+  return NeedsFormulaGuard(value) ? "'" + std::string(value) : std::string(value);
+}
+
+std::string UnguardFormula(std::string value) {
+  if (!value.empty() && value.front() == '\'' && NeedsFormulaGuard(value))
+    value.erase(0, 1);
+  return value;
+}
+
+std::string TCsvField::Text() const {
+  return Quoted ? Unquote(Raw) : std::string(Raw);
+}
+
+void TCsvReader::SkipLineBreak() {
+  if (FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n')
+    ++FPos;
+  ++FPos;
+}
+
+TCsvField TCsvReader::ReadField() {
+  std::size_t end = std::string_view::npos;
+  if (FText[FPos] == '"')
+    end = FindQuotedEnd(FText, FPos, FSeparator);
+  TCsvField field;
+  if (end != std::string_view::npos) {
+    field = {FText.substr(FPos, end - FPos), true};
+  } else {
+    end = FPos;
+    while (end < FText.size() && FText[end] != FSeparator && !IsLineBreak(FText[end]))
+      ++end;
+    field = {FText.substr(FPos, end - FPos), false};
+  }
+  FPos = end;
+  return field;
+}
+
+std::vector<std::vector<std::string>> SplitRecords(std::string_view text, char separator) {
+  std::vector<std::vector<std::string>> records;
+  TCsvReader reader(text, separator);
+  std::vector<std::string> fields;
+  while (reader.NextRecord(
+      [&fields](std::size_t, const TCsvField& field) { fields.push_back(field.Text()); })) {
     records.push_back(std::move(fields));
+    fields.clear();
+  }
   return records;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/devices/CsvFields.h"
 #include "core/devices/NetObjectMerge.h"
+#include "core/io/SafeFile.h"
 #include "core/net/IPv4.h"
 #include "core/net/IPv6.h"
 #include "core/net/IntegerText.h"
@@ -10,8 +11,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -26,8 +30,9 @@ namespace {
 
 constexpr char kSeparator = ';';
 
+// A day count that is no number (NaN, infinite) is written as 0, "not known", as it reads.
 std::string DayCountText(model::TDateTime value) {
-  return fmt::format("{:.9f}", value.Value);
+  return fmt::format("{:.9f}", std::isfinite(value.Value) ? value.Value : 0.0);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -43,7 +48,7 @@ double ReadDayCount(const std::string& field) {
   double value = 0.0;
   const auto* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end)
+  if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
     return 0.0;
   return value;
 }
@@ -56,25 +61,93 @@ template <typename T> T ReadInteger(const std::string& field, T fallback) {
   return static_cast<T>(*value);
 }
 
-// Field positions of a header, by the names of the file format.
+// The header names the reader knows, and where the header has them.
+enum class TName : std::size_t {
+  Timestamp,
+  IPv4,
+  IPAddress,
+  IPv6,
+  MAC,
+  MACAddress,
+  NIC,
+  Name,
+  MachineName,
+  Domain,
+  User,
+  OS,
+  InstallDate,
+  Model,
+  Vendor,
+  BIOS,
+  UUID,
+  IDNumber,
+  CPUCount,
+  CPU,
+  CPUFreq,
+  Memory,
+  Flags,
+  SystemUpTime,
+  RemoteTime,
+  Description,
+  Ports,
+  Location,
+  Contact,
+  ICMP,
+  ARP,
+  NB,
+  PS,
+  Count
+};
+constexpr auto kNameCount = static_cast<std::size_t>(TName::Count);
+
+constexpr std::array<std::string_view, kNameCount> kNames = {
+    "Timestamp",   "IPv4",        "IP Address",  "IPv6",     "MAC",     "MAC Address",
+    "NIC",         "Name",        "MachineName", "Domain",   "User",    "OS",
+    "InstallDate", "Model",       "Vendor",      "BIOS",     "UUID",    "IDNumber",
+    "CPUCount",    "CPU",         "CPUFreq",     "Memory",   "Flags",   "SystemUpTime",
+    "RemoteTime",  "Description", "Ports",       "Location", "Contact", "ICMP",
+    "ARP",         "NB",          "PS"};
+
+// Field positions of a header, found field by field: only the known names are kept, so a header
+// of any length costs no more than the names it shares with the format.
 class THeader {
 public:
-  explicit THeader(const std::vector<std::string>& names) : FNames(names) {}
+  THeader() { FPositions.fill(-1); }
+
+  void Note(std::size_t index, const TCsvField& field) {
+    if (index > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      return;
+    // Names are short: a long field is no name of ours and is not copied.
+    if (field.Raw.size() > 32)
+      return;
+    const std::string name = field.Text();
+    for (std::size_t i = 0; i < kNameCount; ++i) {
+      if (FPositions[i] < 0 && SameTextIgnoringCase(name, kNames[i])) {
+        FPositions[i] = static_cast<int>(index);
+        FLast = std::max(FLast, static_cast<int>(index));
+      }
+    }
+  }
 
   // Position of the first of the names present, or -1.
-  [[nodiscard]] int Find(std::initializer_list<std::string_view> names) const {
-    for (const auto name : names) {
-      for (std::size_t i = 0; i < FNames.size(); ++i) {
-        if (SameTextIgnoringCase(FNames[i], name))
-          return static_cast<int>(i);
-      }
+  [[nodiscard]] int Find(std::initializer_list<TName> names) const {
+    for (const TName name : names) {
+      if (FPositions[static_cast<std::size_t>(name)] >= 0)
+        return FPositions[static_cast<std::size_t>(name)];
     }
     return -1;
   }
+  // The highest position of a known name, or -1.
+  [[nodiscard]] int Last() const { return FLast; }
 
 private:
-  std::vector<std::string> FNames;
+  std::array<int, kNameCount> FPositions{};
+  int FLast = -1;
 };
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian) {
   auto unitAt = [&](std::size_t i) {
@@ -108,14 +181,10 @@ void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian) {
     text::AppendUtf8(out, kReplacement);
 }
 
-std::string SystemReason(int error) {
-  return std::strerror(error);
-}
-
 } // namespace
 
 std::string FormatDeviceLine(const model::TNetObject& device) {
-  auto text = [](const std::string& value) { return QuoteField(value, kSeparator); };
+  auto text = [](const std::string& value) { return QuoteField(GuardFormula(value), kSeparator); };
   return fmt::format(
       "{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{"
       "}",
@@ -139,80 +208,103 @@ std::string FormatDeviceFile(const std::vector<model::TNetObject>& devices) {
   return file;
 }
 
-std::vector<model::TNetObject> ParseDeviceFile(std::string_view text) {
-  auto records = SplitRecords(text, kSeparator);
+std::vector<model::TNetObject> ParseDeviceFile(std::string_view text, std::size_t maxDevices) {
   std::vector<model::TNetObject> devices;
-  if (records.empty())
+  TCsvReader reader(text, kSeparator);
+  THeader header;
+  if (!reader.NextRecord(
+          [&header](std::size_t index, const TCsvField& field) { header.Note(index, field); }))
     return devices;
-  const THeader header(records.front());
-  const int timestamp = header.Find({"Timestamp"});
-  const int ipv4 = header.Find({"IPv4", "IP Address"});
-  const int ipv6 = header.Find({"IPv6"});
-  const int mac = header.Find({"MAC", "MAC Address"});
-  const int nic = header.Find({"NIC"});
-  const int name = header.Find({"Name"});
-  const int machineName = header.Find({"MachineName"});
-  const int domain = header.Find({"Domain"});
-  const int user = header.Find({"User"});
-  const int os = header.Find({"OS"});
-  const int installDate = header.Find({"InstallDate"});
-  const int modelField = header.Find({"Model"});
-  const int vendor = header.Find({"Vendor"});
-  const int bios = header.Find({"BIOS"});
-  const int uuid = header.Find({"UUID"});
-  const int idNumber = header.Find({"IDNumber"});
-  const int cpuCount = header.Find({"CPUCount"});
-  const int cpu = header.Find({"CPU"});
-  const int cpuFreq = header.Find({"CPUFreq"});
-  const int memory = header.Find({"Memory"});
-  const int flags = header.Find({"Flags"});
-  const int upTime = header.Find({"SystemUpTime"});
-  const int remoteTime = header.Find({"RemoteTime"});
-  const int description = header.Find({"Description"});
-  const int ports = header.Find({"Ports"});
-  const int location = header.Find({"Location"});
-  const int contact = header.Find({"Contact"});
-  const int icmp = header.Find({"ICMP"});
-  const int arp = header.Find({"ARP"});
-  const int nb = header.Find({"NB"});
-  const int ps = header.Find({"PS"});
+  const int timestamp = header.Find({TName::Timestamp});
+  const int ipv4 = header.Find({TName::IPv4, TName::IPAddress});
+  const int ipv6 = header.Find({TName::IPv6});
+  const int mac = header.Find({TName::MAC, TName::MACAddress});
+  const int nic = header.Find({TName::NIC});
+  const int name = header.Find({TName::Name});
+  const int machineName = header.Find({TName::MachineName});
+  const int domain = header.Find({TName::Domain});
+  const int user = header.Find({TName::User});
+  const int os = header.Find({TName::OS});
+  const int installDate = header.Find({TName::InstallDate});
+  const int modelField = header.Find({TName::Model});
+  const int vendor = header.Find({TName::Vendor});
+  const int bios = header.Find({TName::BIOS});
+  const int uuid = header.Find({TName::UUID});
+  const int idNumber = header.Find({TName::IDNumber});
+  const int cpuCount = header.Find({TName::CPUCount});
+  const int cpu = header.Find({TName::CPU});
+  const int cpuFreq = header.Find({TName::CPUFreq});
+  const int memory = header.Find({TName::Memory});
+  const int flags = header.Find({TName::Flags});
+  const int upTime = header.Find({TName::SystemUpTime});
+  const int remoteTime = header.Find({TName::RemoteTime});
+  const int description = header.Find({TName::Description});
+  const int ports = header.Find({TName::Ports});
+  const int location = header.Find({TName::Location});
+  const int contact = header.Find({TName::Contact});
+  const int icmp = header.Find({TName::ICMP});
+  const int arp = header.Find({TName::ARP});
+  const int nb = header.Find({TName::NB});
+  const int ps = header.Find({TName::PS});
 
-  devices.reserve(records.size() - 1);
-  for (std::size_t line = 1; line < records.size(); ++line) {
-    const auto& fields = records[line];
-    auto field = [&fields](int index) -> std::string {
+  // Only the fields the header names are kept; the others of a line are skipped.
+  const std::size_t kept = static_cast<std::size_t>(header.Last() + 1);
+  std::vector<std::string> fields(kept);
+  bool blank = true;
+  auto keep = [&](std::size_t index, const TCsvField& field) {
+    if (!IsBlank(field.Raw))
+      blank = false;
+    if (index < kept)
+      fields[index] = field.Text();
+  };
+  for (;;) {
+    for (auto& value : fields)
+      value.clear();
+    blank = true;
+    if (!reader.NextRecord(keep))
+      break;
+    // A line without any text (an empty line, blanks, bare separators) is no device.
+    if (blank)
+      continue;
+    if (devices.size() >= maxDevices)
+      throw EDeviceFileError(fmt::format("The device list holds more than {} devices; this "
+                                         "program does not open a list that long.",
+                                         maxDevices));
+    auto field = [&fields](int index) -> const std::string& {
+      static const std::string kEmpty;
       if (index < 0 || static_cast<std::size_t>(index) >= fields.size())
-        return {};
+        return kEmpty;
       return fields[static_cast<std::size_t>(index)];
     };
+    auto textOf = [&field](int index) { return UnguardFormula(field(index)); };
     model::TNetObject device;
     model::ClearNetObject(device);
     device.Timestamp.Value = ReadDayCount(field(timestamp));
     device.InstallDate.Value = ReadDayCount(field(installDate));
     device.RemoteTime.Value = ReadDayCount(field(remoteTime));
-    device.IPv4Address = field(ipv4);
+    device.IPv4Address = textOf(ipv4);
     if (net::IsIPv4(device.IPv4Address))
       device.IPv4 = net::StrToIPv4(device.IPv4Address);
-    device.IPv6Address = field(ipv6);
+    device.IPv6Address = textOf(ipv6);
     if (net::IsIPv6(device.IPv6Address))
       device.IPv6 = net::StrToIPv6(device.IPv6Address);
-    device.MACAddress = field(mac);
-    device.MACVendor = field(nic);
-    device.Name = field(name);
-    device.MachineName = field(machineName);
-    device.Domain = field(domain);
-    device.User = field(user);
-    device.OS = field(os);
-    device.Model = field(modelField);
-    device.Vendor = field(vendor);
-    device.BIOS = field(bios);
-    device.UUID = field(uuid);
-    device.IDNumber = field(idNumber);
-    device.CPU = field(cpu);
-    device.Desc = field(description);
-    device.TCPPorts = field(ports);
-    device.Location = field(location);
-    device.Contact = field(contact);
+    device.MACAddress = textOf(mac);
+    device.MACVendor = textOf(nic);
+    device.Name = textOf(name);
+    device.MachineName = textOf(machineName);
+    device.Domain = textOf(domain);
+    device.User = textOf(user);
+    device.OS = textOf(os);
+    device.Model = textOf(modelField);
+    device.Vendor = textOf(vendor);
+    device.BIOS = textOf(bios);
+    device.UUID = textOf(uuid);
+    device.IDNumber = textOf(idNumber);
+    device.CPU = textOf(cpu);
+    device.Desc = textOf(description);
+    device.TCPPorts = textOf(ports);
+    device.Location = textOf(location);
+    device.Contact = textOf(contact);
     device.CPUCount = ReadInteger<std::uint8_t>(field(cpuCount), 0);
     device.CPUFreq = ReadInteger<std::uint32_t>(field(cpuFreq), 0);
     device.Memory = ReadInteger<std::int64_t>(field(memory), 0);
@@ -245,48 +337,35 @@ std::string DecodeDeviceFileBytes(std::string_view bytes) {
 }
 
 std::vector<model::TNetObject> LoadDeviceFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    throw EDeviceFileError(
-        fmt::format("Cannot open file \"{}\". {}", path.string(), SystemReason(errno)));
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad())
-    throw EDeviceFileError(
-        fmt::format("Cannot read file \"{}\". {}", path.string(), SystemReason(errno)));
-  return ParseDeviceFile(DecodeDeviceFileBytes(bytes));
+  std::string bytes;
+  try {
+    bytes = io::ReadFileLimited(path, kMaxDeviceFileBytes);
+  } catch (const io::EFileError& error) {
+    if (error.Step() == io::EFileError::TStep::TooLarge)
+      throw EDeviceFileError(fmt::format("Cannot open file \"{}\". It is larger than {} MiB, the "
+                                         "most this program reads as a device list.",
+                                         path.string(), kMaxDeviceFileBytes >> 20));
+    throw EDeviceFileError(fmt::format(
+        "Cannot {} file \"{}\". {}", error.Step() == io::EFileError::TStep::Open ? "open" : "read",
+        path.string(), error.Reason()));
+  }
+  try {
+    return ParseDeviceFile(DecodeDeviceFileBytes(bytes));
+  } catch (const EDeviceFileError& error) {
+    throw EDeviceFileError(fmt::format("Cannot open file \"{}\". {}", path.string(), error.what()));
+  }
 }
 
 void SaveDeviceFile(const std::filesystem::path& path,
                     const std::vector<model::TNetObject>& devices) {
   const std::string content = FormatDeviceFile(devices);
-  std::string temporary = path.string() + ".XXXXXX";
-  auto fail = [&](const char* what, int error) {
+  try {
+    io::ReplaceFile(path, content);
+  } catch (const io::EFileError& error) {
     throw EDeviceFileError(
-        fmt::format("Cannot {} file \"{}\". {}", what, path.string(), SystemReason(error)));
-  };
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0)
-    fail("create", errno);
-  // The replacement keeps the permissions of the file it replaces.
-  struct stat previous {};
-  const mode_t mode = ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
-  bool written = ::fchmod(fd, mode) == 0;
-  std::size_t offset = 0;
-  while (written && offset < content.size()) {
-    const ssize_t count = ::write(fd, content.data() + offset, content.size() - offset);
-    if (count < 0 && errno == EINTR)
-      continue;
-    written = count > 0;
-    if (written)
-      offset += static_cast<std::size_t>(count);
-  }
-  written = written && ::fsync(fd) == 0;
-  const int error = errno;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int renameError = written ? errno : error;
-    ::unlink(temporary.c_str());
-    fail("write", renameError);
+        fmt::format("Cannot {} file \"{}\". {}",
+                    error.Step() == io::EFileError::TStep::Create ? "create" : "write",
+                    path.string(), error.Reason()));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/model/NetObject.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ inline constexpr std::string_view kDeviceFileHeader =
     "UUID;IDNumber;CPUCount;CPU;CPUFreq;Memory;Flags;SystemUpTime;RemoteTime;Description;Ports;"
     "Location;Contact;ICMP;ARP;NB;PS";
 
+// The most a device-list file may hold: bytes on disk and devices. A longer file is refused with
+// an EDeviceFileError that says so, instead of taking the memory of the machine.
+inline constexpr std::size_t kMaxDeviceFileBytes = std::size_t{128} << 20;
+inline constexpr std::size_t kMaxDeviceFileDevices = std::size_t{1} << 18;
+
 // A file that cannot be read or written; the message names the file and the system's reason.
 class EDeviceFileError : public EOstrelError {
 public:
@@ -28,7 +34,9 @@ public:
 
 // One device line without its line break. Day counts are written "%1.9f" with a decimal point;
 // a text that holds ";", a double quote or a line break is written in double quotes with inner
-// quotes doubled (so it cannot shift the fields after it); every other text as it is.
+// quotes doubled (so it cannot shift the fields after it); every other text as it is. A text that
+// a spreadsheet would run as a formula gets a leading apostrophe first (GuardFormula, CsvFields.h),
+// which the reader removes again; number fields are written as numbers and never guarded.
 [[nodiscard]] std::string FormatDeviceLine(const model::TNetObject& device);
 
 // The whole file: header and device lines, each ended by CR LF.
@@ -36,19 +44,24 @@ public:
 
 // Reads the lines of a file's text (UTF-8). The first line is the header; its names are matched
 // without regard to case, in any order ("IP Address" and "MAC Address" are accepted too, "IPv4"
-// and "MAC" win); other columns are ignored. Every further line (an empty one too) gives a device
-// that is not alive and not modified; missing or malformed numbers read as 0, missing or malformed
-// probe times as -1.
-[[nodiscard]] std::vector<model::TNetObject> ParseDeviceFile(std::string_view text);
+// and "MAC" win); other columns are ignored. Every further line that holds some text gives a
+// device that is not alive and not modified; a line of nothing but blanks and separators (an
+// empty line too) is skipped. Missing or malformed numbers read as 0, missing or malformed probe
+// times as -1. More than maxDevices devices raise EDeviceFileError.
+[[nodiscard]] std::vector<model::TNetObject>
+ParseDeviceFile(std::string_view text, std::size_t maxDevices = kMaxDeviceFileDevices);
 
 // The file's bytes as UTF-8 text, by the byte-order-mark rule above.
 [[nodiscard]] std::string DecodeDeviceFileBytes(std::string_view bytes);
 
-// Reads and parses a whole file; raises EDeviceFileError when it cannot be read.
+// Reads and parses a whole file; raises EDeviceFileError when it cannot be read or is longer
+// than kMaxDeviceFileBytes.
 [[nodiscard]] std::vector<model::TNetObject> LoadDeviceFile(const std::filesystem::path& path);
 
-// Writes the file through a temporary file in the same folder that then replaces the target, so
-// a failed save leaves the previous file as it was. Raises EDeviceFileError.
+// Writes the file through a hidden temporary file in the same folder that then replaces the
+// target (io::ReplaceFile): a failed save leaves the previous file as it was and no temporary
+// file; the folder is flushed; a symbolic link is followed to its target; the file keeps its
+// owner, group and mode. Raises EDeviceFileError.
 void SaveDeviceFile(const std::filesystem::path& path,
                     const std::vector<model::TNetObject>& devices);
 

@@ -16,6 +16,9 @@ bool IsZero(const net::TIPv6& address) {
 
 // Two day counts name the same moment when they agree to the millisecond.
 bool SameMoment(model::TDateTime left, model::TDateTime right) {
+  // Values beyond the calendar (a damaged file) compare as they are.
+  if (!left.IsValid() || !right.IsValid())
+    return left.Value == right.Value || (std::isnan(left.Value) && std::isnan(right.Value));
   return std::llround(left.Value * model::kMillisecondsPerDay) ==
          std::llround(right.Value * model::kMillisecondsPerDay);
 }

@@ -89,7 +89,17 @@ double TDateTime::TimePart() const {
   return std::fabs(Value - std::trunc(Value));
 }
 
+bool TDateTime::IsValid() const {
+  // The fraction of a negative value counts away from zero: -693593.5 is 0001-01-01 12:00.
+  if (!std::isfinite(Value) || Value <= kMinDateTimeValue - 1.0 || Value >= kEndDateTimeValue)
+    return false;
+  const TDateTimeParts parts = ToParts();
+  return parts.Year >= 1 && parts.Year <= 9999;
+}
+
 TDateTimeParts TDateTime::ToParts() const {
+  if (!std::isfinite(Value) || std::fabs(Value) > 1e7)
+    return TDateTimeParts{};
   auto day = static_cast<std::int64_t>(DatePart());
   auto ms = static_cast<std::int64_t>(std::llround(TimePart() * kMillisecondsPerDay));
   if (ms >= kMsPerDay) {
@@ -122,7 +132,7 @@ TDateTime TDateTime::FromTimePoint(std::chrono::system_clock::time_point instant
 }
 
 std::chrono::system_clock::time_point TDateTime::ToTimePoint() const {
-  const TDateTimeParts parts = ToParts();
+  const TDateTimeParts parts = IsValid() ? ToParts() : TDateTimeParts{};
   std::tm local{};
   local.tm_year = parts.Year - 1900;
   local.tm_mon = parts.Month - 1;

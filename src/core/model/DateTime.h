@@ -28,8 +28,12 @@ struct TDateTime {
   // Throws EDateTimeError when a part is out of range (month 13, 31 April, hour 24, ...).
   [[nodiscard]] static TDateTime FromParts(const TDateTimeParts& parts);
   [[nodiscard]] static TDateTime FromDate(int year, int month, int day);
-  // Rounded to the millisecond; a value that rounds up to midnight moves to the next day.
+  // Rounded to the millisecond; a value that rounds up to midnight moves to the next day. A value
+  // that is not IsValid() (from a damaged file: NaN, infinite, year 10000) gives the parts of 0,
+  // 1899-12-30 00:00; callers that show dates test IsValid() first.
   [[nodiscard]] TDateTimeParts ToParts() const;
+  // A finite day count whose date, rounded to the millisecond, lies in the years 1 to 9999.
+  [[nodiscard]] bool IsValid() const;
 
   // The local wall-clock time of a system_clock instant (the user's time zone), and back.
   [[nodiscard]] static TDateTime FromTimePoint(std::chrono::system_clock::time_point instant);
@@ -46,5 +50,8 @@ struct TDateTime {
 };
 
 inline constexpr double kMillisecondsPerDay = 86400000.0;
+// The day counts of 0001-01-01 00:00 and of the day after 9999-12-31.
+inline constexpr double kMinDateTimeValue = -693593.0;
+inline constexpr double kEndDateTimeValue = 2958466.0;
 
 } // namespace ostrel::model

@@ -5,6 +5,7 @@
 #include "core/net/IPv4.h"
 #include "core/net/IPv6.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -49,6 +50,14 @@ std::string NumberOrEmpty(std::int64_t value) {
 }
 
 template <typename T> int CompareValues(T first, T second) {
+  return first < second ? -1 : (second < first ? 1 : 0);
+}
+
+// Day counts from a damaged file may be NaN, which compares false with everything and would
+// break the sort's ordering: NaN sorts before every number.
+int CompareValues(double first, double second) {
+  if (std::isnan(first) || std::isnan(second))
+    return CompareValues(int{!std::isnan(first)}, int{!std::isnan(second)});
   return first < second ? -1 : (second < first ? 1 : 0);
 }
 

@@ -179,6 +179,9 @@ std::string FormatUptimeMs(bool noMilliseconds, bool shortForm, std::int64_t mil
 
 std::string FormatDateTimeText(std::string_view format, TDateTime value,
                                const TFormatSettings& settings) {
+  // A day count no calendar shows (from a damaged file) has no text.
+  if (!value.IsValid())
+    return {};
   const TDateTimeParts parts = value.ToParts();
   const auto month = static_cast<std::size_t>(parts.Month - 1);
   const auto weekDay = static_cast<std::size_t>(DayOfWeek(parts));
@@ -293,12 +296,14 @@ std::string TimeToStr(TDateTime value, const TFormatSettings& settings) {
 }
 
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
+  if (!value.IsValid())
+    return {};
   return DateToStr(value, settings) + " " + TimeToStr(value, settings);
 }
 
 std::string DateToStrDef(std::string_view defaultText, TDateTime value,
                          const TFormatSettings& settings) {
-  return value.Value > 0 ? DateToStr(value, settings) : std::string(defaultText);
+  return value.Value > 0 && value.IsValid() ? DateToStr(value, settings) : std::string(defaultText);
 }
 
 std::string DateToStrDef(std::string_view defaultText, TDateTime value) {
@@ -307,7 +312,8 @@ std::string DateToStrDef(std::string_view defaultText, TDateTime value) {
 
 std::string DateTimeToStrDef(std::string_view defaultText, TDateTime value, double minimum,
                              const TFormatSettings& settings) {
-  return value.Value > minimum ? DateTimeToStr(value, settings) : std::string(defaultText);
+  return value.Value > minimum && value.IsValid() ? DateTimeToStr(value, settings)
+                                                  : std::string(defaultText);
 }
 
 std::string DateTimeToStrDef(std::string_view defaultText, TDateTime value, double minimum) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/IPv4.h"
+#include "core/os/Cancel.h"
 
 #include <cstdint>
 
@@ -20,8 +21,10 @@ public:
   virtual ~IIcmpEcho() = default;
   // False when the process may open neither a ping socket nor a raw socket.
   [[nodiscard]] virtual bool IsAvailable() const = 0;
-  // Sends one request with the fixed payload and waits for its answer at most timeoutMs.
-  virtual TEchoReply Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs) = 0;
+  // Sends one request with the fixed payload and waits for its answer at most timeoutMs, and no
+  // longer than kCancelCheckInterval after `cancel` (may be null) turns non-zero.
+  virtual TEchoReply Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs,
+                          const TCancelCounter* cancel) = 0;
 };
 
 } // namespace ostrel::os

@@ -3,15 +3,16 @@
 namespace ostrel::probes {
 
 std::int32_t PingHost(net::TIPv4 address, std::uint8_t ttl, std::uint8_t retries,
-                      std::uint32_t timeoutMs, os::IIcmpEcho& icmp) {
+                      std::uint32_t timeoutMs, os::IIcmpEcho& icmp,
+                      const os::TCancelCounter* cancel) {
   if (!icmp.IsAvailable())
     return -1;
   const unsigned tries = retries == 0 ? 1U : retries;
   std::uint64_t sum = 0;
   std::uint64_t successes = 0;
   // No early exit after a success: every attempt counts toward the mean.
-  for (unsigned attempt = 0; attempt < tries; ++attempt) {
-    const os::TEchoReply reply = icmp.Echo(address, ttl, timeoutMs);
+  for (unsigned attempt = 0; attempt < tries && !os::IsCancelled(cancel); ++attempt) {
+    const os::TEchoReply reply = icmp.Echo(address, ttl, timeoutMs, cancel);
     if (reply.Replied && reply.Status == 0) {
       sum += reply.RoundTripMs;
       ++successes;

@@ -22,9 +22,12 @@ inline constexpr std::string_view kIcmpUnavailableMessage =
 
 // Mean round trip in milliseconds (0 or more) over the attempts that were answered, rounded
 // half to even, or -1 when none was answered or ICMP is unavailable. retries 0 counts as 1.
-// Attempts run one after another without a pause, so a silent host costs tries x timeoutMs.
+// Attempts run one after another without a pause, so a silent host costs tries x timeoutMs. Once
+// `cancel` (may be null) is non-zero the waiting attempt ends and no further one starts; what was
+// answered before still counts.
 [[nodiscard]] std::int32_t PingHost(net::TIPv4 address, std::uint8_t ttl, std::uint8_t retries,
-                                    std::uint32_t timeoutMs, os::IIcmpEcho& icmp);
+                                    std::uint32_t timeoutMs, os::IIcmpEcho& icmp,
+                                    const os::TCancelCounter* cancel = nullptr);
 
 // Remembers whether the ICMP permission message was shown, so a program says it only once.
 class TIcmpPermissionNotice {

@@ -39,11 +39,11 @@ std::int64_t ReadPortNumber(const std::string& item) {
 } // namespace
 
 bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSeconds,
-                os::ITcpConnector& connector) {
+                os::ITcpConnector& connector, const os::TCancelCounter* cancel) {
   const net::TIPv4 target = net::StrToIPv4(address);
   if (port < 1 || port > 65535)
     return false;
-  return connector.Connect(target, static_cast<std::uint16_t>(port), timeoutSeconds);
+  return connector.Connect(target, static_cast<std::uint16_t>(port), timeoutSeconds, cancel);
 }
 
 bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
@@ -54,7 +54,7 @@ bool ProbeTCPPorts(const std::string& address, const std::string& portList, std:
     const std::int64_t port = ReadPortNumber(item);
     if (port == 0)
       continue;
-    if (IsPortOpen(address, port, kPortTimeoutSeconds, connector)) {
+    if (IsPortOpen(address, port, kPortTimeoutSeconds, connector, cancel)) {
       tcpPorts += item;
       tcpPorts += ',';
       anyOpen = true;

@@ -24,9 +24,10 @@ class IHostProbes {
 public:
   virtual ~IHostProbes() = default;
 
-  // ICMP echo with TTL 128: round trip in ms, -1 when no attempt was answered.
-  virtual std::int32_t PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
-                                std::uint32_t retries) = 0;
+  // ICMP echo with TTL 128: round trip in ms, -1 when no attempt was answered. Stops waiting
+  // soon after the scan's cancel counter turns non-zero.
+  virtual std::int32_t PingHost(net::TIPv4 address, std::uint32_t timeoutMs, std::uint32_t retries,
+                                const std::atomic<std::int64_t>& cancel) = 0;
 
   // NetBIOS node status: writes Name, Domain and User into the record and returns the MAC text
   // of the answer ("" without an answer).

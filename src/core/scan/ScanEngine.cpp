@@ -212,7 +212,10 @@ void TScanEngine::RunHostTask(const std::shared_ptr<TScanShared>& shared) {
     device.IPv4Address = net::IPv4ToStr(address);
 
     if (prefs.ICMP)
-      device.PingTime = FProbes.PingHost(address, prefs.PingTimeout, prefs.PingRetries);
+      device.PingTime = FProbes.PingHost(address, prefs.PingTimeout, prefs.PingRetries, FCancel);
+    // A ping cut short by Cancel says nothing about the host: stop here instead of going on.
+    if (device.PingTime < 0)
+      checkCancel();
     ApplyLiveness(device);
     if (device.PingTime > -1)
       report(false);

@@ -15,9 +15,10 @@ constexpr std::uint8_t kPingTtl = 128;
 } // namespace
 
 std::int32_t TSystemHostProbes::PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
-                                         std::uint32_t retries) {
+                                         std::uint32_t retries,
+                                         const std::atomic<std::int64_t>& cancel) {
   const auto attempts = static_cast<std::uint8_t>(std::min<std::uint32_t>(retries, 255));
-  return probes::PingHost(address, kPingTtl, attempts, timeoutMs, FServices.Icmp);
+  return probes::PingHost(address, kPingTtl, attempts, timeoutMs, FServices.Icmp, &cancel);
 }
 
 std::string TSystemHostProbes::GetNetBIOSInfo(const std::string& address,

@@ -32,8 +32,8 @@ class TSystemHostProbes final : public IHostProbes {
 public:
   explicit TSystemHostProbes(const TProbeServices& services) : FServices(services) {}
 
-  std::int32_t PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
-                        std::uint32_t retries) override;
+  std::int32_t PingHost(net::TIPv4 address, std::uint32_t timeoutMs, std::uint32_t retries,
+                        const std::atomic<std::int64_t>& cancel) override;
   std::string GetNetBIOSInfo(const std::string& address, model::TNetObject& record) override;
   std::string GetHostNameByIPv4(net::TIPv4 address) override;
   void ProbeTCPPorts(model::TNetObject& record, const std::string& ports,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/io/SafeFile.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -9,11 +11,12 @@
 namespace ostrel::settings {
 
 // Writes one chunk to a file descriptor like ::write: bytes written, or -1 with errno set.
-using TChunkWriter = std::function<ssize_t(int fd, const char* data, std::size_t size)>;
+using TChunkWriter = io::TChunkWriter;
 
 // Replaces `path` with `content` so that a crash or a failed write at any moment leaves either
 // the old file or the complete new one: the content goes to a temporary file in the same folder,
-// is flushed to disk and then renamed over the target. The new file gets the permissions `mode`.
+// is flushed to disk and then renamed over the target (io::ReplaceFile: a symbolic link is
+// followed, owner and group are kept). The new file gets the permissions `mode`.
 // Raises ESettingsFile with the reason; the temporary file is removed then. `writer` replaces
 // ::write (tests use it to fail midway).
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content,

@@ -1,7 +1,7 @@
 #include "core/settings/LayoutManagerCipherer.h"
 
 #include "core/settings/HexText.h"
-#include "core/text/Windows1252.h"
+#include "core/settings/SecretText.h"
 
 namespace ostrel::settings {
 namespace {
@@ -22,8 +22,8 @@ std::string TLayoutManagerCipherer::EncryptText(std::string_view text, std::stri
   if (text.empty()) {
     return {};
   }
-  std::string bytes = ostrel::text::Utf8ToWindows1252(text).Text;
-  XorWithKey(bytes, ostrel::text::Utf8ToWindows1252(key).Text);
+  std::string bytes = SecretTextToBytes(text);
+  XorWithKey(bytes, SecretKeyBytes(key));
   return BytesToHex(bytes);
 }
 
@@ -32,10 +32,10 @@ std::string TLayoutManagerCipherer::DecryptText(std::string_view text, std::stri
   if (!bytes || bytes->empty()) {
     return {};
   }
-  XorWithKey(*bytes, ostrel::text::Utf8ToWindows1252(key).Text);
-  // Read back through the same code page that EncryptText wrote with, so that characters such
-  // as the euro sign survive the round trip.
-  return ostrel::text::Windows1252ToUtf8(*bytes);
+  XorWithKey(*bytes, SecretKeyBytes(key));
+  // Read back through the same encoding that EncryptText wrote with, so that characters such
+  // as the euro sign (and those Windows-1252 lacks) survive the round trip.
+  return SecretBytesToText(*bytes);
 }
 
 } // namespace ostrel::settings

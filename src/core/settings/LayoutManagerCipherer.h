@@ -14,8 +14,9 @@ public:
   [[nodiscard]] virtual std::string DecryptText(std::string_view text, std::string_view key) = 0;
 };
 
-// Built-in fallback: byte k of the Windows-1252 text is XORed with key byte (k + 1) mod key
-// length, written as upper-case hexadecimal. Obfuscation only.
+// Built-in fallback: byte k of the text's bytes (SecretTextToBytes: Windows-1252, or marked UTF-8
+// for a text Windows-1252 cannot hold) is XORed with key byte (k + 1) mod key length, written as
+// upper-case hexadecimal. Obfuscation only; the program installs TLayoutManagerRC4Cipherer.
 class TLayoutManagerCipherer : public ILayoutManagerCipherer {
 public:
   [[nodiscard]] std::string EncryptText(std::string_view text, std::string_view key) override;

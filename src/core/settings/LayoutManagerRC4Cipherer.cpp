@@ -2,8 +2,8 @@
 
 #include "core/settings/HexText.h"
 #include "core/settings/Rc4.h"
+#include "core/settings/SecretText.h"
 #include "core/settings/Sha1.h"
-#include "core/text/Windows1252.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ std::string CryptBytes(std::string_view input, std::string_view key) {
 } // namespace
 
 std::string TLayoutManagerRC4Cipherer::DeriveKey(std::string_view key) {
-  const TSha1Digest digest = TSha1::Digest(ostrel::text::Utf8ToWindows1252(key).Text);
+  const TSha1Digest digest = TSha1::Digest(SecretKeyBytes(key));
   std::string rc4Key(kKeyBytes + kSaltBytes, '\0');
   std::copy_n(digest.begin(), kKeyBytes, rc4Key.begin());
   return rc4Key;
@@ -39,7 +39,7 @@ std::string TLayoutManagerRC4Cipherer::EncryptText(std::string_view text, std::s
   if (text.empty()) {
     return {};
   }
-  return BytesToHex(CryptBytes(ostrel::text::Utf8ToWindows1252(text).Text, key));
+  return BytesToHex(CryptBytes(SecretTextToBytes(text), key));
 }
 
 std::string TLayoutManagerRC4Cipherer::DecryptText(std::string_view text, std::string_view key) {
@@ -47,7 +47,7 @@ std::string TLayoutManagerRC4Cipherer::DecryptText(std::string_view text, std::s
   if (!bytes || bytes->empty()) {
     return {};
   }
-  return ostrel::text::Windows1252ToUtf8(CryptBytes(*bytes, key));
+  return SecretBytesToText(CryptBytes(*bytes, key));
 }
 
 } // namespace ostrel::settings

@@ -8,7 +8,8 @@
 namespace ostrel::settings {
 
 // The cipherer the program installs for its protected values: RC4 over the Windows-1252 form of
-// the text, under a key derived from the SHA-1 digest of the Windows-1252 key text the way the
+// the text (a text Windows-1252 cannot hold: its UTF-8 form behind a byte-order mark, see
+// SecretText.h), under a key derived from the SHA-1 digest of the Windows-1252 key text the way the
 // default Windows RSA provider derives an RC4 key with flags 0 (40 bits of digest followed by 88
 // bits of zero salt), processed in 512-byte blocks, written as upper-case hexadecimal. Stateless,
 // so calls from several threads need no lock.

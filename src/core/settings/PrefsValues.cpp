@@ -2,6 +2,8 @@
 
 #include "core/settings/ValueEncoding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ostrel::settings {
@@ -21,22 +23,26 @@ bool ReadBool(const TLayoutManagerValues& values, const char* name, bool default
   return defaultValue;
 }
 
-// The stored integer when it lies in [low, high], else the default.
+// The stored integer clamped to the range; the default when the value is no number.
 template <typename TField>
 TField ReadNumber(const TLayoutManagerValues& values, const char* name, TField defaultValue,
-                  std::int64_t low = std::numeric_limits<TField>::min()) {
+                  TNumberRange range) {
   const TLayoutManagerVariant value = values.GetValueByName(name);
   std::optional<std::int64_t> number;
   if (const std::int64_t* stored = std::get_if<std::int64_t>(&value)) {
     number = *stored;
   } else if (const std::string* text = std::get_if<std::string>(&value)) {
     number = ParseInteger(*text);
+  } else if (const double* real = std::get_if<double>(&value)) {
+    if (std::isfinite(*real)) {
+      number = static_cast<std::int64_t>(
+          std::clamp(*real, static_cast<double>(range.Low), static_cast<double>(range.High)));
+    }
   }
-  const auto high = static_cast<std::int64_t>(std::numeric_limits<TField>::max());
-  if (!number || *number < low || *number > high) {
+  if (!number) {
     return defaultValue;
   }
-  return static_cast<TField>(*number);
+  return static_cast<TField>(std::clamp(*number, range.Low, range.High));
 }
 
 std::string ReadText(const TLayoutManagerValues& values, const char* name) {
@@ -112,10 +118,12 @@ void ValuesToPrefs(const TLayoutManagerValues& values, bool layoutReadOnly, mode
   prefs.ARP = ReadBool(values, "ARP", defaults.ARP);
   prefs.IPv6 = ReadBool(values, "IPv6", defaults.IPv6);
   prefs.PortScan = ReadBool(values, "PortScan", defaults.PortScan);
-  prefs.ThreadTimeout = ReadNumber(values, "ScanTimeout", defaults.ThreadTimeout);
-  prefs.PingTimeout = ReadNumber(values, "PingTimeout", defaults.PingTimeout);
-  prefs.PingRetries = ReadNumber(values, "PingRetries", defaults.PingRetries);
-  prefs.ThreadNumber = ReadNumber(values, "ThreadNumber", defaults.ThreadNumber, 1);
+  prefs.ThreadTimeout =
+      ReadNumber(values, "ScanTimeout", defaults.ThreadTimeout, kScanTimeoutRange);
+  prefs.PingTimeout = ReadNumber(values, "PingTimeout", defaults.PingTimeout, kPingTimeoutRange);
+  prefs.PingRetries = ReadNumber(values, "PingRetries", defaults.PingRetries, kPingRetriesRange);
+  prefs.ThreadNumber =
+      ReadNumber(values, "ThreadNumber", defaults.ThreadNumber, kThreadNumberRange);
   prefs.CheckUpdateAtStartup = ReadBool(values, "CheckUpdate", defaults.CheckUpdateAtStartup);
   prefs.Extra = ReadBool(values, "DeepScan", defaults.Extra);
   prefs.SNMP = ReadBool(values, "SNMP", defaults.SNMP);
@@ -129,8 +137,8 @@ void ValuesToPrefs(const TLayoutManagerValues& values, bool layoutReadOnly, mode
   }
   prefs.Port = ReadText(values, "Port");
   prefs.VTAPIKey = ReadText(values, kVTAPIKeyValueName);
-  sizes.InspectorWidth = ReadNumber(values, "DIW", defaultSizes.InspectorWidth);
-  sizes.ChartHeight = ReadNumber(values, "CH", defaultSizes.ChartHeight);
+  sizes.InspectorWidth = ReadNumber(values, "DIW", defaultSizes.InspectorWidth, kPanelSizeRange);
+  sizes.ChartHeight = ReadNumber(values, "CH", defaultSizes.ChartHeight, kPanelSizeRange);
   model::StrToCreds(prefs, ReadText(values, kCredsValueName));
 }
 

@@ -1,4 +1,5 @@
 #include "gui/devices/DeviceListModel.h"
+#include "gui/widgets/PlainText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -77,7 +78,9 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
     if (record == nullptr) {
       return {};
     }
-    return QString::fromStdString(model::CellText(*record, *column, FFormat));
+    const QString text = QString::fromStdString(model::CellText(*record, *column, FFormat));
+    // Values come from the network and from files: a tooltip shows them as plain text.
+    return role == Qt::ToolTipRole ? PlainToolTip(text) : text;
   }
   case Qt::DecorationRole: {
     if (*column != model::TDeviceColumn::Alive) {

@@ -1,4 +1,5 @@
 #include "gui/devices/InspectorView.h"
+#include "gui/widgets/PlainText.h"
 
 #include "gui/widgets/Theme.h"
 
@@ -118,7 +119,7 @@ void TInspectorView::EndUpdate() {
 void TInspectorView::ShowRow(QTreeWidgetItem* item, const model::TInspectorRow& row) {
   item->setText(0, QString::fromStdString(row.Caption));
   item->setText(1, QString::fromStdString(row.Value));
-  item->setToolTip(1, QString::fromStdString(row.Value));
+  item->setToolTip(1, PlainToolTip(QString::fromStdString(row.Value)));
 }
 
 model::TInspectorNode TInspectorView::AddRow(model::TInspectorNode parent,

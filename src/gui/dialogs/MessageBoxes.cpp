@@ -40,6 +40,8 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& text,
     RestoreApplication();
   }
   QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, buttons, BoxOwner());
+  // Messages quote file names and texts from the network: never rendered as rich text.
+  box.setTextFormat(Qt::PlainText);
   box.setObjectName(QStringLiteral("MessageBox"));
   if ((buttons & QMessageBox::No) != 0) {
     box.setDefaultButton(QMessageBox::Yes);

@@ -1,4 +1,5 @@
 #include "gui/main/MainWindow.h"
+#include "gui/widgets/PlainText.h"
 
 #include "core/Error.h"
 #include "core/Version.h"
@@ -69,6 +70,8 @@ constexpr int kClientWidth = 700;  // designed width of the device list
 QLabel* MakeField(QWidget* parent, const QString& name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
+  // Status fields show file names and texts from the network: never as rich text.
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -592,7 +595,7 @@ void TMainWindow::SetFileName(const QString& fileName) {
   FFileName = fileName;
   UpdateCaption();
   FStatFile->setText(fileName);
-  FStatFile->setToolTip(fileName);
+  FStatFile->setToolTip(PlainToolTip(fileName));
 }
 
 void TMainWindow::UpdateCaption() {
@@ -817,7 +820,7 @@ void TMainWindow::RefreshInspector() {
   if (!record) {
     return;
   }
-  if (record->Timestamp.Value > 0) {
+  if (record->Timestamp.Value > 0 && record->Timestamp.IsValid()) {
     FInspectorPanel->SetCaption(tr("Device Inspector - %1")
                                     .arg(QString::fromStdString(model::DateTimeToStr(
                                         record->Timestamp, FModel->FormatSettings()))));

@@ -17,12 +17,20 @@ namespace ostrel::gui {
 // protected ones kept through the secret store, and the key text of the obfuscated fallback
 // ("SecretsKey"). The window's manager calls RegisterValues once, AfterRestore after each full
 // restore and BeforeSave before each full save.
+//
+// The protected values are enciphered by the RC4 cipherer of Part 8.4
+// (TLayoutManagerRC4Cipherer), which RegisterValues installs, so that a settings file of the
+// Windows version reads back. A value that an earlier build wrote with the built-in XOR fallback
+// (which deciphers to garbage under RC4) is recognised and read with that fallback once; the next
+// save writes it with RC4. "SecretsMerge" lists the protected values that were changed while the
+// secret store did not answer (see TSettingsSecrets).
 class TMainSettings {
 public:
   static constexpr const char* kWindowSection = "Twnd_ost_Main";
   static constexpr const char* kReadOnlyName = "LayoutReadOnly";
   // The column layout of the device grid (object "Tree" on the main window).
   static constexpr const char* kGridLayoutSection = "Twnd_ost_Main\\Tree\\Layout";
+  static constexpr const char* kPendingMergeName = "SecretsMerge";
 
   // secretStore may be null (no desktop store); it must outlive this object.
   TMainSettings(std::shared_ptr<settings::ILayoutManagerStorage> storage,
@@ -56,8 +64,11 @@ public:
   [[nodiscard]] std::string SecretsNotice() const;
 
 private:
+  void ReadOlderCipher(settings::TLayoutManagerValues& values);
+
   std::shared_ptr<settings::ILayoutManagerStorage> FStorage;
   settings::TSettingsSecrets FSecrets;
+  std::string FPendingText; // "SecretsMerge" as the file has it
   std::string FKeyText;
   bool FKeyTextChanged = false;
   bool FRestored = false;

@@ -65,6 +65,7 @@ TPrefsDialog::TPrefsDialog(QWidget* parent) : QDialog(parent) {
   FSecretsNotice = new QLabel(this);
   FSecretsNotice->setObjectName(QStringLiteral("lblSecretsNotice"));
   FSecretsNotice->setWordWrap(true);
+  FSecretsNotice->setTextFormat(Qt::PlainText); // holds the secret store's own error text
   FSecretsNotice->setVisible(false);
   layout->addWidget(FSecretsNotice);
   FKeyTextRow = new QWidget(this);

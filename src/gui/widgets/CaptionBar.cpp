@@ -44,6 +44,7 @@ TCaptionBar::TCaptionBar(TTheme& theme, QWidget* window, QWidget* parent)
 
   FTitle = new QLabel(this);
   FTitle->setObjectName(QStringLiteral("lCaption"));
+  FTitle->setTextFormat(Qt::PlainText); // the title holds the list's file name
   layout->addWidget(FTitle, 1);
 
   FThemeButton = MakeButton(this, QStringLiteral("gbWinTheme"), tr("Theme"));

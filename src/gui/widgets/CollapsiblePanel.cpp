@@ -1,4 +1,5 @@
 #include "gui/widgets/CollapsiblePanel.h"
+#include "gui/widgets/PlainText.h"
 
 #include "gui/widgets/Theme.h"
 
@@ -148,7 +149,7 @@ void TCollapsiblePanel::SetCollapsed(bool collapsed) {
     } else {
       setFixedHeight(FCollapsedSize);
     }
-    setToolTip(tr("%1 (collapsed): click the bar to expand").arg(FCaption));
+    setToolTip(PlainToolTip(tr("%1 (collapsed): click the bar to expand").arg(FCaption)));
   } else {
     if (byWidth) {
       setMinimumWidth(0);

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -68,12 +69,13 @@ TLinuxIcmpEcho::~TLinuxIcmpEcho() {
     FReader.join();
 }
 
-os::TEchoReply TLinuxIcmpEcho::Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs) {
+os::TEchoReply TLinuxIcmpEcho::Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs,
+                                    const os::TCancelCounter* cancel) {
   switch (FMode) {
   case TIcmpMode::PingSocket:
-    return EchoByPingSocket(address, ttl, timeoutMs);
+    return EchoByPingSocket(address, ttl, timeoutMs, cancel);
   case TIcmpMode::RawSocket:
-    return EchoByRawSocket(address, ttl, timeoutMs);
+    return EchoByRawSocket(address, ttl, timeoutMs, cancel);
   case TIcmpMode::Unavailable:
     break;
   }
@@ -81,7 +83,8 @@ os::TEchoReply TLinuxIcmpEcho::Echo(net::TIPv4 address, std::uint8_t ttl, std::u
 }
 
 os::TEchoReply TLinuxIcmpEcho::EchoByPingSocket(net::TIPv4 address, std::uint8_t ttl,
-                                                std::uint32_t timeoutMs) {
+                                                std::uint32_t timeoutMs,
+                                                const os::TCancelCounter* cancel) {
   const TDeadline deadline{std::chrono::milliseconds(timeoutMs)};
   const TFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
   if (!socket.IsValid())
@@ -100,42 +103,63 @@ os::TEchoReply TLinuxIcmpEcho::EchoByPingSocket(net::TIPv4 address, std::uint8_t
                reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0)
     return {};
   std::array<std::uint8_t, 1500> buffer{};
-  for (;;) {
+  // The loop ends at the deadline whatever arrives: a flood of foreign datagrams or an error
+  // queue that cannot be read keeps poll() ready, so the deadline is checked on every round.
+  for (bool first = true; first || (!deadline.Passed() && !os::IsCancelled(cancel));
+       first = false) {
     pollfd waiter{socket.Get(), POLLIN, 0};
-    const int ready = ::poll(&waiter, 1, deadline.RemainingMs());
+    const int ready = ::poll(&waiter, 1, deadline.RemainingMs(os::kCancelCheckInterval));
     if (ready < 0 && errno == EINTR)
       continue;
-    if (ready <= 0)
+    if (ready < 0)
       return {};
+    if (ready == 0)
+      continue;
     if ((waiter.revents & POLLERR) != 0) {
       std::array<std::uint8_t, 512> control{};
       msghdr message{};
       message.msg_control = control.data();
       message.msg_controllen = control.size();
+      // The error report names the request's target in the offending packet's header.
+      sockaddr_in offender{};
+      message.msg_name = &offender;
+      message.msg_namelen = sizeof offender;
       if (::recvmsg(socket.Get(), &message, MSG_ERRQUEUE | MSG_DONTWAIT) >= 0) {
         for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
              header = CMSG_NXTHDR(&message, header)) {
           if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_RECVERR) {
             const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(header));
-            if (error->ee_origin == SO_EE_ORIGIN_ICMP)
+            if (error->ee_origin == SO_EE_ORIGIN_ICMP &&
+                (message.msg_namelen < sizeof offender ||
+                 offender.sin_addr.s_addr == target.sin_addr.s_addr))
               return {true, ErrorStatus(error->ee_type), 0};
           }
         }
       }
       continue;
     }
-    const ssize_t received = ::recv(socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (received < 0)
+    // As on the raw path, only the host we asked may answer: the kernel matches replies to the
+    // socket by identifier only, so a reply from another host with that identifier is dropped.
+    sockaddr_in source{};
+    socklen_t sourceLength = sizeof source;
+    const ssize_t received = ::recvfrom(socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                        reinterpret_cast<sockaddr*>(&source), &sourceLength);
+    if (received < 0 || sourceLength < sizeof source || source.sin_family != AF_INET)
+      continue;
+    const net::TIPv4 sender{ntohl(source.sin_addr.s_addr)};
+    if (sender != address)
       continue;
     const auto answer = ParsePingSocketReply(
-        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)), address);
+        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)), sender);
     if (answer && answer->Sequence == sequence)
       return {true, 0, ElapsedMs(start)};
   }
+  return {};
 }
 
 os::TEchoReply TLinuxIcmpEcho::EchoByRawSocket(net::TIPv4 address, std::uint8_t ttl,
-                                               std::uint32_t timeoutMs) {
+                                               std::uint32_t timeoutMs,
+                                               const os::TCancelCounter* cancel) {
   const TDeadline deadline{std::chrono::milliseconds(timeoutMs)};
   std::uint16_t sequence = 0;
   {
@@ -163,8 +187,14 @@ os::TEchoReply TLinuxIcmpEcho::EchoByRawSocket(net::TIPv4 address, std::uint8_t 
   }
   std::unique_lock lock(FLock);
   os::TEchoReply reply;
-  if (sent &&
-      FAnswered.wait_until(lock, deadline.End(), [&] { return FPending[sequence].Answered; })) {
+  bool answered = false;
+  // In slices, so that Cancel is seen while the host stays silent.
+  while (sent && !answered && !deadline.Passed() && !os::IsCancelled(cancel)) {
+    const auto sliceEnd =
+        std::min(deadline.End(), std::chrono::steady_clock::now() + os::kCancelCheckInterval);
+    answered = FAnswered.wait_until(lock, sliceEnd, [&] { return FPending[sequence].Answered; });
+  }
+  if (answered) {
     reply.Replied = true;
     reply.Status = FPending[sequence].Status;
     reply.RoundTripMs = reply.Status == 0 ? ElapsedMs(start) : 0;

@@ -33,7 +33,12 @@ public:
 
   [[nodiscard]] bool IsAvailable() const override { return FMode != TIcmpMode::Unavailable; }
   [[nodiscard]] TIcmpMode Mode() const { return FMode; }
-  os::TEchoReply Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs) override;
+  os::TEchoReply Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs,
+                      const os::TCancelCounter* cancel) override;
+  // Without cancel.
+  os::TEchoReply Echo(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs) {
+    return Echo(address, ttl, timeoutMs, nullptr);
+  }
 
 private:
   struct TPending {
@@ -42,8 +47,10 @@ private:
     std::uint32_t Status = 0;
   };
 
-  os::TEchoReply EchoByPingSocket(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs);
-  os::TEchoReply EchoByRawSocket(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs);
+  os::TEchoReply EchoByPingSocket(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs,
+                                  const os::TCancelCounter* cancel);
+  os::TEchoReply EchoByRawSocket(net::TIPv4 address, std::uint8_t ttl, std::uint32_t timeoutMs,
+                                 const os::TCancelCounter* cancel);
   void ReadRawReplies();
 
   TIcmpMode FMode = TIcmpMode::Unavailable;

@@ -14,7 +14,8 @@
 
 namespace ostrel::platform::linux_os {
 
-bool TLinuxTcpConnector::Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) {
+bool TLinuxTcpConnector::Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds,
+                                 const os::TCancelCounter* cancel) {
   const bool blocking = timeoutSeconds == -1;
   if (!blocking && timeoutSeconds < 0)
     return false;
@@ -33,15 +34,15 @@ bool TLinuxTcpConnector::Connect(net::TIPv4 address, std::uint16_t port, int tim
     const TDeadline deadline{std::chrono::seconds(timeoutSeconds)};
     for (;;) {
       pollfd waiter{socket.Get(), POLLOUT, 0};
-      const int ready = ::poll(&waiter, 1, deadline.RemainingMs());
-      if (ready < 0 && errno == EINTR)
-        continue;
+      const int ready = ::poll(&waiter, 1, deadline.RemainingMs(os::kCancelCheckInterval));
       if (ready == 1) {
         int error = 0;
         socklen_t length = sizeof error;
         open = ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        break;
       }
-      break;
+      if ((ready < 0 && errno != EINTR) || deadline.Passed() || os::IsCancelled(cancel))
+        break;
     }
   }
   ::shutdown(socket.Get(), SHUT_RDWR);

@@ -9,7 +9,12 @@ namespace ostrel::platform::linux_os {
 // from a refused one (closed at once). Waits at most timeoutSeconds.
 class TLinuxTcpConnector final : public os::ITcpConnector {
 public:
-  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) override;
+  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds,
+               const os::TCancelCounter* cancel) override;
+  // Without cancel.
+  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) {
+    return Connect(address, port, timeoutSeconds, nullptr);
+  }
 };
 
 } // namespace ostrel::platform::linux_os

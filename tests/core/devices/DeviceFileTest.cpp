@@ -170,13 +170,18 @@ TEST(DeviceFileTest, HeaderAliasesMissingFieldsAndMalformedNumbers) {
   const TCase cases[] = {
       {"IPv4 wins over IP Address", "ip address;ipv4\r\n10.0.0.1;10.0.0.2\r\n",
        [](const auto& r) { EXPECT_EQ(r.at(0).IPv4Address, "10.0.0.2"); }},
-      {"an empty line is a device with empty texts and no times", "IPv4;Name\r\na;b\r\n\r\nc;d\r\n",
+      {"blank lines are no devices", "IPv4;Name\r\na;b\r\n\r\n \t\r\n;;\r\n\nc;d\r\n",
        [](const auto& r) {
-         ASSERT_EQ(r.size(), 3U);
-         EXPECT_TRUE(r[1].Name.empty());
-         EXPECT_EQ(r[1].PingTime, -1);
-         EXPECT_EQ(r[1].PSTime, -1);
-         EXPECT_EQ(r[2].Name, "d");
+         ASSERT_EQ(r.size(), 2U);
+         EXPECT_EQ(r[0].Name, "b");
+         EXPECT_EQ(r[1].Name, "d");
+       }},
+      {"a line with one field of text is a device", "IPv4;Name\r\n;x\r\n",
+       [](const auto& r) {
+         ASSERT_EQ(r.size(), 1U);
+         EXPECT_EQ(r[0].Name, "x");
+         EXPECT_EQ(r[0].PingTime, -1);
+         EXPECT_EQ(r[0].PSTime, -1);
        }},
       {"malformed numbers read as their defaults",
        "CPUCount;CPUFreq;Memory;Flags;ICMP;NB;Timestamp\r\n300;x;1e3;-1;fast;;4,5\r\n",
@@ -202,6 +207,48 @@ TEST(DeviceFileTest, HeaderAliasesMissingFieldsAndMalformedNumbers) {
     SCOPED_TRACE(c.Name);
     c.Check(ParseDeviceFile(c.Text));
   }
+}
+
+// Hardening, class 1 (size and memory): a file of blank lines costs no record per line, a line of
+// many separators keeps only the fields the header names, and what one file may load is capped
+// with a clear error.
+TEST(DeviceFileTest, BlankLinesCostNothingAndTheSizeIsCapped) {
+  const std::string header = "IPv4;Name\r\n";
+  EXPECT_TRUE(ParseDeviceFile(header + std::string(1'000'000, '\n')).empty());
+  EXPECT_TRUE(ParseDeviceFile(header + std::string(1'000'000, ';') + "\r\n").empty());
+  const auto wide = ParseDeviceFile(header + "10.0.0.1;pc" + std::string(1'000'000, ';') + "x");
+  ASSERT_EQ(wide.size(), 1U);
+  EXPECT_EQ(wide[0].Name, "pc");
+
+  std::string three = header;
+  for (int i = 0; i < 3; ++i)
+    three += "10.0.0." + std::to_string(i) + ";\r\n";
+  EXPECT_EQ(ParseDeviceFile(three, 3).size(), 3U);
+  try {
+    (void)ParseDeviceFile(three, 2);
+    FAIL() << "no error";
+  } catch (const EDeviceFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("more than 2 devices"), std::string::npos);
+  }
+
+  // A file longer than the limit is refused before it is read (a sparse file: no disk used).
+  const fs::path folder = fs::path(testing::TempDir()) / "ostrel-size-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path big = folder / "big.csv";
+  { std::ofstream create(big); }
+  fs::resize_file(big, kMaxDeviceFileBytes + 1);
+  try {
+    (void)LoadDeviceFile(big);
+    FAIL() << "no error";
+  } catch (const EDeviceFileError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("big.csv"), std::string::npos) << message;
+    EXPECT_NE(message.find("larger than 128 MiB"), std::string::npos) << message;
+  }
+  // A device without end stops at the limit too.
+  EXPECT_THROW((void)LoadDeviceFile("/dev/zero"), EDeviceFileError);
+  fs::remove_all(folder);
 }
 
 TEST(DeviceFileTest, ByteOrderMarksAndCodePages) {

@@ -26,7 +26,8 @@ public:
   std::uint32_t LastTimeout = 0;
 
   [[nodiscard]] bool IsAvailable() const override { return Available; }
-  os::TEchoReply Echo(net::TIPv4, std::uint8_t ttl, std::uint32_t timeoutMs) override {
+  os::TEchoReply Echo(net::TIPv4, std::uint8_t ttl, std::uint32_t timeoutMs,
+                      const os::TCancelCounter* /*cancel*/) override {
     ++Calls;
     LastTtl = ttl;
     LastTimeout = timeoutMs;
@@ -141,7 +142,8 @@ public:
   std::vector<std::uint16_t> OpenPorts;
   std::vector<std::uint16_t> Attempts;
   std::vector<int> Timeouts;
-  bool Connect(net::TIPv4, std::uint16_t port, int timeoutSeconds) override {
+  bool Connect(net::TIPv4, std::uint16_t port, int timeoutSeconds,
+               const os::TCancelCounter* /*cancel*/) override {
     Attempts.push_back(port);
     Timeouts.push_back(timeoutSeconds);
     for (const auto open : OpenPorts) {

@@ -48,7 +48,8 @@ public:
     return FResets;
   }
 
-  std::int32_t PingHost(net::TIPv4 address, std::uint32_t, std::uint32_t) override {
+  std::int32_t PingHost(net::TIPv4 address, std::uint32_t, std::uint32_t,
+                        const std::atomic<std::int64_t>&) override {
     const auto& host = Step("Ping", address);
     std::this_thread::sleep_for(host.PingDelay);
     return host.Ping;

@@ -71,13 +71,26 @@ TEST_P(LayoutManagerCiphererTest, EmptyBadAndOddStoredTexts) {
   EXPECT_NE(cipherer->DecryptText(stored, "other key"), "secret");
 }
 
-TEST_P(LayoutManagerCiphererTest, CharactersOutsideTheCodePageComeBackAsQuestionMark) {
+// Hardening, class 5: text the key's code page cannot encode is not cut down to "?": it is stored
+// as marked UTF-8 and comes back whole; a text that fits Windows-1252 keeps the Windows form.
+TEST_P(LayoutManagerCiphererTest, CharactersOutsideTheCodePageComeBackWhole) {
   const auto cipherer = Make();
-  EXPECT_EQ(cipherer->DecryptText(cipherer->EncryptText("a\xE4\xB8\xAD"
-                                                        "b",
-                                                        "k"),
-                                  "k"),
-            "a?b");
+  for (const std::string text :
+       {"a\xE4\xB8\xAD"
+        "b",
+        "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", "\xF0\x9F\x94\x91",
+        "\xC3\xAF\xC2\xBB\xC2\xBF" // starts like the UTF-8 mark in Windows-1252
+        "x"}) {
+    SCOPED_TRACE(text);
+    const std::string stored = cipherer->EncryptText(text, "k");
+    EXPECT_EQ(cipherer->DecryptText(stored, "k"), text);
+    EXPECT_EQ(cipherer->DecryptText(stored, "k").find('?'), std::string::npos);
+  }
+  // Fits Windows-1252: one byte per character, as the Windows version writes it.
+  EXPECT_EQ(cipherer->EncryptText("M\xC3\xBCller \xE2\x82\xAC", "k").size(), 2U * 8U);
+  // Keys that differ only in characters Windows-1252 lacks are different keys.
+  EXPECT_NE(cipherer->EncryptText("secret", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87"),
+            cipherer->EncryptText("secret", "\xE9\x8D\xB5\xE9\x8D\xB5\xE9\x8D\xB5\xE9\x8D\xB5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, LayoutManagerCiphererTest, testing::Values("xor", "rc4"));

@@ -83,7 +83,7 @@ TEST_F(PrefsValuesTest, EverySettingRoundTrips) {
   prefs.ARP = true;
   prefs.IPv6 = true;
   prefs.PortScan = true;
-  prefs.ThreadTimeout = 4'000'000'000U;
+  prefs.ThreadTimeout = 3'600'000U;
   prefs.PingTimeout = 2500;
   prefs.PingRetries = 4;
   prefs.Port = "22, 80,443";
@@ -105,7 +105,7 @@ TEST_F(PrefsValuesTest, EverySettingRoundTrips) {
   const std::string text = FileText();
   EXPECT_NE(text.find("\nRegistry=1\n"), std::string::npos) << "registered spelling";
   EXPECT_NE(text.find("\nPerf=1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nScanTimeout=4000000000\n"), std::string::npos);
+  EXPECT_NE(text.find("\nScanTimeout=3600000\n"), std::string::npos);
   EXPECT_EQ(text.find("admin"), std::string::npos) << "credentials are enciphered";
   EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos) << "the API key is enciphered";
 
@@ -116,19 +116,27 @@ TEST_F(PrefsValuesTest, EverySettingRoundTrips) {
   EXPECT_EQ(restoredSizes, sizes);
 }
 
-TEST_F(PrefsValuesTest, StoredTextsOutsideTheFieldsGiveTheDefaults) {
+// Hardening: every number from the file is brought into its field's documented range before
+// anything uses it; only a value that is no number at all reads as the default.
+TEST_F(PrefsValuesTest, StoredNumbersAreClampedToTheirRanges) {
   struct TCase {
     const char* Line;
     std::function<bool(const model::TPrefs&)> Check;
   };
   const TCase cases[] = {
-      {"ThreadNumber=0", [](const auto& p) { return p.ThreadNumber == 50; }},
-      {"ThreadNumber=300", [](const auto& p) { return p.ThreadNumber == 50; }},
+      {"ThreadNumber=0", [](const auto& p) { return p.ThreadNumber == 1; }},
+      {"ThreadNumber=300", [](const auto& p) { return p.ThreadNumber == 255; }},
+      {"ThreadNumber=-9223372036854775808", [](const auto& p) { return p.ThreadNumber == 1; }},
       {"ThreadNumber=0x10", [](const auto& p) { return p.ThreadNumber == 16; }},
       {"PingRetries=-1", [](const auto& p) { return p.PingRetries == 1; }},
+      {"PingRetries=300", [](const auto& p) { return p.PingRetries == 10; }},
       {"PingTimeout=many", [](const auto& p) { return p.PingTimeout == 1000; }},
-      {"PingTimeout=4294967296", [](const auto& p) { return p.PingTimeout == 1000; }},
+      {"PingTimeout=-5", [](const auto& p) { return p.PingTimeout == 100; }},
+      {"PingTimeout=4294967296", [](const auto& p) { return p.PingTimeout == 10000; }},
+      {"PingTimeout=9223372036854775807", [](const auto& p) { return p.PingTimeout == 10000; }},
       {"ScanTimeout=0x1F", [](const auto& p) { return p.ThreadTimeout == 31; }},
+      {"ScanTimeout=-1", [](const auto& p) { return p.ThreadTimeout == 0; }},
+      {"ScanTimeout=4000000000", [](const auto& p) { return p.ThreadTimeout == 3600000; }},
       {"ICMP=yes", [](const auto& p) { return p.ICMP; }},
       {"DeepScan=0", [](const auto& p) { return !p.Extra; }},
       {"REGISTRY=2", [](const auto& p) { return p.REGISTRY; }},
@@ -142,6 +150,14 @@ TEST_F(PrefsValuesTest, StoredTextsOutsideTheFieldsGiveTheDefaults) {
     Restore(prefs, sizes);
     EXPECT_TRUE(c.Check(prefs));
   }
+}
+
+TEST_F(PrefsValuesTest, PanelSizesAreClampedToTheirRange) {
+  WriteFileText("[Settings]\nCH=-7\nDIW=99999999999\n");
+  model::TPrefs prefs;
+  TPrefsPanelSizes sizes;
+  Restore(prefs, sizes);
+  EXPECT_EQ(sizes, (TPrefsPanelSizes{20, 4000}));
 }
 
 TEST_F(PrefsValuesTest, NetBIOSStaysAsStoredUnlessTheSystemLacksIt) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <unistd.h>
 
 namespace ostrel::settings {
@@ -140,6 +141,68 @@ TEST_F(SettingsSecretsTest, AStoreThatCouldNotBeReadIsNotOverwrittenWithNothing)
   session.SaveWith("changed creds", "");
   EXPECT_EQ(FStore.Peek("VTAK"), "KEEP-ME");
   EXPECT_EQ(FStore.Peek("Creds"), "changed creds") << "a changed value is written";
+}
+
+// Hardening, class 5: a keyring that did not answer at start never has its stored list overwritten
+// by a later save. When it answers at save time the session's additions are joined with its list;
+// when it still does not, it is left alone and the next start joins the two.
+TEST_F(SettingsSecretsTest, AStoreThatDidNotAnswerAtStartKeepsItsCredentialList) {
+  const std::string stored = "1\x1C"
+                             "admin\x1C"
+                             "pw\x1C"
+                             "lab";
+  const std::string added = "0\x1C"
+                            "guest\x1C\x1C";
+  ASSERT_TRUE(FStore.WriteSecret("Creds", stored, {}).Status == TSecretStatus::Ok);
+  {
+    FStore.SetFailure(TSecretStatus::TimedOut);
+    TSession session(FFile, &FStore);
+    EXPECT_EQ(session.Get("Creds"), "") << "the session cannot show the store's list";
+    FStore.SetFailure(std::nullopt); // it answers by the time of the save
+    session.SaveWith(added, "");
+    EXPECT_EQ(FStore.Peek("Creds"), stored + "\x1D" + added) << "joined, not replaced";
+    EXPECT_EQ(session.Stored("Creds"), "");
+  }
+  ASSERT_TRUE(FStore.WriteSecret("Creds", stored, {}).Status == TSecretStatus::Ok);
+  std::set<std::string> pending;
+  {
+    FStore.SetFailure(TSecretStatus::TimedOut);
+    TSession session(FFile, &FStore);
+    session.SaveWith(added, ""); // still no answer
+    EXPECT_EQ(FStore.Peek("Creds"), stored) << "left alone";
+    EXPECT_NE(session.Stored("Creds"), "") << "the change waits in the settings file";
+    pending = session.Secrets.PendingMerge();
+    EXPECT_EQ(pending.count("Creds"), 1U);
+    EXPECT_EQ(session.Secrets.GetLocation(), TSettingsSecrets::TLocation::SettingsFile);
+  }
+  FStore.SetFailure(std::nullopt);
+  TSettingsSecrets secrets(&FStore, std::chrono::milliseconds(100));
+  secrets.SetPendingMerge(pending);
+  TLayoutManagerINIStorage storage(FFile);
+  TLayoutManagerValues values;
+  values.SetCipherer(std::make_shared<TLayoutManagerRC4Cipherer>());
+  const std::string key = TSettingsSecrets::ReadKeyText(storage, "Settings");
+  values.AddItem("Creds", std::string(), key);
+  values.AddItem("VTAK", std::string(), key);
+  values.Restore(storage);
+  secrets.AfterRestore(values, kNames);
+  EXPECT_EQ(VariantToText(values.GetValueByName("Creds")), stored + "\x1D" + added);
+  secrets.BeforeSave(values, kNames);
+  EXPECT_EQ(FStore.Peek("Creds"), stored + "\x1D" + added);
+  EXPECT_TRUE(secrets.PendingMerge().empty());
+}
+
+// Hardening, class 5: an empty "SecretsKey" is the built-in key text, never "not enciphered".
+TEST_F(SettingsSecretsTest, AnEmptyKeyTextStillEnciphers) {
+  {
+    TLayoutManagerINIStorage storage(FFile);
+    storage.WriteString("Settings", "SecretsKey", "");
+    storage.Close();
+  }
+  TSession session(FFile, nullptr);
+  session.SaveWith("", "API-KEY");
+  EXPECT_EQ(session.Stored("VTAK"),
+            TLayoutManagerRC4Cipherer().EncryptText("API-KEY", TSettingsSecrets::kBuiltInKeyText));
 }
 
 } // namespace

@@ -25,8 +25,8 @@ public:
   // Every echo then takes this long (to keep a scan running while a test acts on it).
   void SetDelay(std::chrono::milliseconds delay) { FDelay = delay; }
 
-  std::int32_t PingHost(net::TIPv4 address, std::uint32_t /*timeoutMs*/,
-                        std::uint32_t /*retries*/) override {
+  std::int32_t PingHost(net::TIPv4 address, std::uint32_t /*timeoutMs*/, std::uint32_t /*retries*/,
+                        const std::atomic<std::int64_t>& /*cancel*/) override {
     std::this_thread::sleep_for(FDelay.load());
     return IsLive(address) ? static_cast<std::int32_t>(address.D()) : -1;
   }
