@@ -33,9 +33,62 @@ int TDeviceList::AddDevice(int index, const model::TNetObject& record, bool upda
     index = static_cast<int>(FItems.size());
     FItems.push_back(record);
     FItems.back().Modified = true;
+    FHand.emplace_back();
   }
   count = static_cast<std::int64_t>(FItems.size());
   return index;
+}
+
+std::uint64_t TDeviceList::HandStamp() const {
+  const TLock lock(FLock);
+  return FStamp;
+}
+
+int TDeviceList::ReportDevice(int hint, const model::TNetObject& record, bool updateOnly,
+                              std::int64_t& count, std::uint64_t since) {
+  const TLock lock(FLock);
+  count = static_cast<std::int64_t>(FItems.size());
+  int index = hint >= 0 && static_cast<std::size_t>(hint) < FItems.size() &&
+                      FItems[static_cast<std::size_t>(hint)].IPv4 == record.IPv4
+                  ? hint
+                  : IndexOfIPv4Locked(record.IPv4);
+  if (index >= 0) {
+    const auto position = static_cast<std::size_t>(index);
+    const THand hand = FHand[position];
+    if (hand.Cleared > since)
+      return index;
+    model::TNetObject merged = FItems[position];
+    const bool previous = merged.Modified;
+    const bool edited = hand.Edited > since;
+    const model::TNetObject byHand = merged;
+    bool changed = UpdateNetObject(merged, record);
+    if (edited) {
+      merged.IPv4 = byHand.IPv4;
+      merged.IPv4Address = byHand.IPv4Address;
+      merged.Name = byHand.Name;
+      merged.Desc = byHand.Desc;
+    }
+    changed = changed && !(edited && merged == byHand);
+    merged.Modified = changed || previous;
+    FItems[position] = std::move(merged);
+    return index;
+  }
+  if (updateOnly)
+    return -1;
+  const auto gone = FGone.find(record.IPv4.Value);
+  if (FAllGone > since || (gone != FGone.end() && gone->second > since))
+    return -1;
+  FItems.push_back(record);
+  FItems.back().Modified = true;
+  FHand.emplace_back();
+  count = static_cast<std::int64_t>(FItems.size());
+  return static_cast<int>(FItems.size() - 1);
+}
+
+void TDeviceList::ForgetAllLocked() {
+  FAllGone = NextStampLocked();
+  FGone.clear();
+  FHand.assign(FItems.size(), THand{});
 }
 
 bool TDeviceList::FindObject(net::TIPv4 address, model::TNetObject& record) const {
@@ -89,6 +142,7 @@ std::vector<model::TNetObject> TDeviceList::TakeForSave() {
 void TDeviceList::Assign(std::vector<model::TNetObject> records) {
   const TLock lock(FLock);
   FItems = std::move(records);
+  ForgetAllLocked();
 }
 
 std::vector<std::string> TDeviceList::AddressTexts() const {
@@ -126,6 +180,7 @@ int TDeviceList::AddByHand(const TDeviceTexts& texts, const TNameResolver& resol
     return -1;
 
   const TLock lock(FLock);
+  const std::uint64_t stamp = NextStampLocked();
   int last = -1;
   for (const auto& address : addresses) {
     record.IPv4Address = address;
@@ -134,6 +189,8 @@ int TDeviceList::AddByHand(const TDeviceTexts& texts, const TNameResolver& resol
     if (last < 0) {
       last = static_cast<int>(FItems.size());
       FItems.push_back(record);
+      // The typed name and description stand against a scan that is running.
+      FHand.push_back(THand{stamp, 0});
     }
   }
   return last;
@@ -147,10 +204,15 @@ bool TDeviceList::EditByHand(std::size_t position,
   TDeviceTexts texts{record.IPv4Address, record.Name, record.Desc};
   if (!edit(texts))
     return false;
+  const net::TIPv4 before = record.IPv4;
   record.IPv4 = net::StrToIPv4(texts.Address);
   record.IPv4Address = texts.Address;
   record.Name = texts.Name;
   record.Desc = texts.Desc;
+  const std::uint64_t stamp = NextStampLocked();
+  if (record.IPv4 != before)
+    FGone[before.Value] = stamp; // a task of the old address must not add it back
+  FHand[position].Edited = stamp;
   FItems[position] = std::move(record);
   return true;
 }
@@ -159,10 +221,14 @@ void TDeviceList::DeletePositions(std::vector<int> positions) {
   std::sort(positions.begin(), positions.end(), std::greater<>());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   const TLock lock(FLock);
+  const std::uint64_t stamp = NextStampLocked();
   // From the highest position down, so the lower positions stay valid.
   for (const int position : positions) {
-    if (position >= 0 && static_cast<std::size_t>(position) < FItems.size())
+    if (position >= 0 && static_cast<std::size_t>(position) < FItems.size()) {
+      FGone[FItems[static_cast<std::size_t>(position)].IPv4.Value] = stamp;
       FItems.erase(FItems.begin() + position);
+      FHand.erase(FHand.begin() + position);
+    }
   }
 }
 
@@ -175,11 +241,13 @@ void TDeviceList::ClearContent(std::size_t position) {
   if (net::IsIPv4(empty.IPv4Address))
     empty.IPv4 = net::StrToIPv4(empty.IPv4Address);
   stored = std::move(empty);
+  FHand[position].Cleared = NextStampLocked();
 }
 
 void TDeviceList::Clear() {
   const TLock lock(FLock);
   FItems.clear();
+  ForgetAllLocked();
 }
 
 } // namespace ostrel::devices

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel::devices {
@@ -31,6 +32,22 @@ public:
   // index is -1; otherwise appends it (marked modified) unless updateOnly. count receives the
   // list count. Returns the record's position, or -1 when nothing was stored.
   int AddDevice(int index, const model::TNetObject& record, bool updateOnly, std::int64_t& count);
+
+  // The count of hand changes (Add..., Edit..., Delete, Clear, Clear list, Open, New) so far. A
+  // scan task takes it when it starts and hands it to ReportDevice.
+  [[nodiscard]] std::uint64_t HandStamp() const;
+
+  // A scan task's report (the merge of AddDevice, by address). The record is found by its IPv4
+  // address (`hint`, the position the task's last report returned, only spares the search), so
+  // a row deleted or moved meanwhile never receives another device's data. What the user did by
+  // hand after the task started (`since`, its HandStamp) wins over the task's later reports:
+  // - a record whose address, name or description was edited keeps those three, the rest merges;
+  // - a record whose content was cleared ("Clear") takes nothing more from the task;
+  // - a record deleted ("Delete", "Clear list", "New", "Open"), or moved to another address by an
+  //   edit, is not added back.
+  // Returns the record's position, or -1 when nothing was stored.
+  int ReportDevice(int hint, const model::TNetObject& record, bool updateOnly, std::int64_t& count,
+                   std::uint64_t since);
 
   // Copy out the first record with that IPv4, or whose MachineName equals name without regard
   // to case.
@@ -74,10 +91,24 @@ public:
   void Clear();
 
 private:
-  [[nodiscard]] int IndexOfIPv4Locked(net::TIPv4 address) const;
+  // When the user last changed a record by hand (hand stamps; 0 = never).
+  struct THand {
+    std::uint64_t Edited = 0;
+    std::uint64_t Cleared = 0;
+  };
 
-  mutable std::recursive_mutex FLock; // guards FItems
+  [[nodiscard]] int IndexOfIPv4Locked(net::TIPv4 address) const;
+  std::uint64_t NextStampLocked() { return ++FStamp; }
+  void ForgetAllLocked();
+
+  mutable std::recursive_mutex FLock; // guards everything below
   std::vector<model::TNetObject> FItems;
+  std::vector<THand> FHand; // parallel to FItems
+  std::uint64_t FStamp = 0;
+  // Addresses whose record the user deleted (or moved away by an edit), with the stamp; emptied
+  // with the whole list.
+  std::unordered_map<std::uint32_t, std::uint64_t> FGone;
+  std::uint64_t FAllGone = 0; // stamp of the last change that emptied or replaced the list
 };
 
 } // namespace ostrel::devices

@@ -188,8 +188,10 @@ void TScanEngine::RunHostTask(const std::shared_ptr<TScanShared>& shared) {
   model::TNetObject& device = item.Device;
   const model::TPrefs& prefs = item.Prefs;
 
+  // Hand changes made from now on win over this task's reports.
+  const std::uint64_t since = FOL.HandStamp();
   auto report = [&](bool updateOnly) {
-    position = FOL.AddDevice(position, device, updateOnly, count);
+    position = FOL.ReportDevice(position, device, updateOnly, count, since);
     const std::int64_t listCount = count;
     FMainThread.RunAndWait([&] { FObserver.DeviceListChanged(listCount, device); });
   };

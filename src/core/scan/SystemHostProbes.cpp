@@ -43,18 +43,38 @@ std::string TSystemHostProbes::GetMACAddressByARP(net::TIPv4 address, std::int64
   return probes::GetMACAddressByARP(address, arpTime, FServices.Arp, FServices.ArpCache);
 }
 
+std::shared_ptr<const refdata::TThreadStringList> TSystemHostProbes::Loaded(TSnapshot& snapshot,
+                                                                            const TLoader& load) {
+  const std::lock_guard lock(snapshot.Lock);
+  if (!snapshot.List) {
+    auto list = std::make_shared<refdata::TThreadStringList>();
+    load(*list);
+    snapshot.List = std::move(list);
+  }
+  return snapshot.List;
+}
+
 std::string TSystemHostProbes::GetMACFromARPCache(const std::string& address) {
-  return probes::GetMACFromARPCache(address, false, FArpCacheSnapshot, FServices.ArpCache);
+  return Loaded(FArpCacheSnapshot,
+                [this](refdata::TThreadStringList& list) {
+                  probes::LoadARPCache(list, true, FServices.ArpCache);
+                })
+      ->GetValue(address);
 }
 
 std::string TSystemHostProbes::GetMACFromLocalAdapters(const std::string& address) {
-  return probes::GetMACFromLocalAdapters(address, false, FLocalAdapterSnapshot,
-                                         FServices.LocalAdapters);
+  return Loaded(FLocalAdapterSnapshot,
+                [this](refdata::TThreadStringList& list) {
+                  probes::LoadLocalMACs(list, true, FServices.LocalAdapters);
+                })
+      ->GetValue(address);
 }
 
 void TSystemHostProbes::ResetSnapshots() {
-  FArpCacheSnapshot.Clear();
-  FLocalAdapterSnapshot.Clear();
+  for (TSnapshot* snapshot : {&FArpCacheSnapshot, &FLocalAdapterSnapshot}) {
+    const std::lock_guard lock(snapshot->Lock);
+    snapshot->List.reset();
+  }
 }
 
 std::vector<THostAddress> TSystemHostProbes::GetHostAddresses(const std::string& name) {

@@ -11,6 +11,10 @@
 #include "core/refdata/ThreadStringList.h"
 #include "core/scan/HostProbes.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
+
 namespace ostrel::scan {
 
 // The operating-system services the scan's probes run on. Owned by the caller; they must outlive
@@ -27,7 +31,10 @@ struct TProbeServices {
 };
 
 // The scan's probe steps over the host probes of core/probes. Keeps the ARP-cache and
-// local-adapter snapshots that every task of a scan shares. Thread-safe.
+// local-adapter snapshots that every task of a scan shares: each is read once per scan (also when
+// it is empty), by the first task that needs it while the others wait for it, and
+// ResetSnapshots never empties a list another task is reading (it drops the scan's reference; a
+// reader keeps its own). Thread-safe.
 class TSystemHostProbes final : public IHostProbes {
 public:
   explicit TSystemHostProbes(const TProbeServices& services) : FServices(services) {}
@@ -46,9 +53,17 @@ public:
   std::optional<std::string> VendorOf(const std::string& mac) override;
 
 private:
+  struct TSnapshot {
+    std::mutex Lock; // guards List
+    std::shared_ptr<const refdata::TThreadStringList> List;
+  };
+  using TLoader = std::function<void(refdata::TThreadStringList&)>;
+  static std::shared_ptr<const refdata::TThreadStringList> Loaded(TSnapshot& snapshot,
+                                                                  const TLoader& load);
+
   TProbeServices FServices;
-  refdata::TThreadStringList FArpCacheSnapshot;
-  refdata::TThreadStringList FLocalAdapterSnapshot;
+  TSnapshot FArpCacheSnapshot;
+  TSnapshot FLocalAdapterSnapshot;
 };
 
 } // namespace ostrel::scan

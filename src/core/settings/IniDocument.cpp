@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <unordered_map>
 #include <utility>
 
 namespace ostrel::settings {
@@ -49,6 +50,9 @@ TIniDocument TIniDocument::Parse(std::string_view text) {
     text.remove_prefix(3);
   }
   TSection* current = nullptr;
+  // Sections by lower-case name while parsing, so that a file of many sections parses in
+  // linear time.
+  std::unordered_map<std::string, std::size_t> sections;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -59,11 +63,13 @@ TIniDocument TIniDocument::Parse(std::string_view text) {
     const std::string_view trimmed = Trim(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       const std::string_view name = Trim(trimmed.substr(1, trimmed.size() - 2));
-      current = document.FindSection(name);
-      if (current == nullptr) {
+      std::string lower(name);
+      std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+      const auto [found, added] = sections.try_emplace(lower, document.FSections.size());
+      if (added) {
         document.FSections.push_back(TSection{std::string(name), true, {}});
-        current = &document.FSections.back();
       }
+      current = &document.FSections[found->second];
       continue;
     }
     if (current == nullptr) {
@@ -74,7 +80,14 @@ TIniDocument TIniDocument::Parse(std::string_view text) {
     const std::string_view key =
         equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(0, equals));
     if (key.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
-      current->Lines.push_back(TLine{false, {}, std::string(line)});
+      // A run of blank lines and comments is kept as one entry: a file of blank lines costs
+      // its text, not an entry per line.
+      if (!current->Lines.empty() && !current->Lines.back().IsValue) {
+        current->Lines.back().Text += '\n';
+        current->Lines.back().Text += line;
+      } else {
+        current->Lines.push_back(TLine{false, {}, std::string(line)});
+      }
     } else {
       current->Lines.push_back(TLine{true, std::string(key), std::string(line.substr(equals + 1))});
     }

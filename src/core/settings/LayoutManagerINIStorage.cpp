@@ -1,5 +1,6 @@
 #include "core/settings/LayoutManagerINIStorage.h"
 
+#include "core/io/SafeFile.h"
 #include "core/settings/SettingsErrors.h"
 #include "core/settings/ValueEncoding.h"
 
@@ -20,22 +21,23 @@ TIniDocument LoadDocument(const std::filesystem::path& fileName) {
     throw ESettingsFile(fmt::format("Cannot read the settings file '{}': {}", fileName.string(),
                                     std::strerror(EISDIR)));
   }
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    std::error_code ignored;
-    if (!std::filesystem::exists(fileName, ignored)) {
+  std::string text;
+  try {
+    text = io::ReadFileLimited(fileName, TLayoutManagerINIStorage::kMaxSettingsFileBytes);
+  } catch (const io::EFileError& error) {
+    if (error.Step() == io::EFileError::TStep::Open && error.Error() == ENOENT) {
       return {};
     }
-    throw ESettingsFile(fmt::format("Cannot read the settings file '{}': {}", fileName.string(),
-                                    std::strerror(error)));
+    if (error.Step() == io::EFileError::TStep::TooLarge) {
+      throw ESettingsFile(fmt::format("Cannot read the settings file '{}': it is larger than {} "
+                                      "KiB, far more than settings take; it is left as it is",
+                                      fileName.string(),
+                                      TLayoutManagerINIStorage::kMaxSettingsFileBytes >> 10));
+    }
+    throw ESettingsFile(
+        fmt::format("Cannot read the settings file '{}': {}", fileName.string(), error.Reason()));
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    throw ESettingsFile(fmt::format("Cannot read the settings file '{}'", fileName.string()));
-  }
-  return TIniDocument::Parse(text.str());
+  return TIniDocument::Parse(text);
 }
 
 } // namespace

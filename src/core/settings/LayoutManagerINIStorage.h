@@ -17,6 +17,10 @@ namespace ostrel::settings {
 // and keeps the changes loaded, so a later Close or Save can still write them.
 class TLayoutManagerINIStorage : public ILayoutManagerStorage {
 public:
+  // A settings file takes a few KiB; a larger one than this is refused (ESettingsFile) instead of
+  // read into memory.
+  static constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
+
   // Tests replace the writer to fail midway; the default is WriteFileAtomically.
   using TFileWriter =
       std::function<void(const std::filesystem::path& path, const std::string& content)>;

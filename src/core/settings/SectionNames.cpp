@@ -1,5 +1,7 @@
 #include "core/settings/SectionNames.h"
 
+#include <algorithm>
+
 #include "core/settings/ValueEncoding.h"
 
 #include <fmt/format.h>
@@ -65,6 +67,18 @@ std::pair<int, int> ParsePair(std::string_view text, int currentFirst, int curre
   }
   return {ReadInt(text.substr(0, comma), currentFirst),
           ReadInt(text.substr(comma + 1), currentSecond)};
+}
+
+int ClampCoordinate(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
+}
+
+int ClampExtent(std::int64_t value, int minimum) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, minimum, kMaxWindowExtent));
+}
+
+int ClampColumnWidth(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, kMaxColumnWidth));
 }
 
 } // namespace ostrel::settings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,5 +44,15 @@ struct TSectionComponent {
 // text without a comma keeps both.
 [[nodiscard]] std::pair<int, int> ParsePair(std::string_view text, int currentFirst,
                                             int currentSecond);
+
+// The ranges of the geometry numbers of the settings file, in pixels. A stored number outside its
+// range is brought to the nearest end before use, so that a damaged file can neither make a window
+// as large as memory (its backing store) nor overflow coordinate arithmetic.
+inline constexpr int kMaxCoordinate = 32767;   // positions: -32767 to 32767 (16-bit window systems)
+inline constexpr int kMaxWindowExtent = 16384; // widths and heights of windows and controls
+inline constexpr int kMaxColumnWidth = 10000;  // widths of tree columns
+[[nodiscard]] int ClampCoordinate(std::int64_t value);
+[[nodiscard]] int ClampExtent(std::int64_t value, int minimum = 0);
+[[nodiscard]] int ClampColumnWidth(std::int64_t value);
 
 } // namespace ostrel::settings

@@ -43,13 +43,6 @@ std::string ToStdString(const QString& text) {
   return text.toStdString();
 }
 
-int ToInt(std::int64_t value, int fallback) {
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    return fallback;
-  }
-  return static_cast<int>(value);
-}
-
 bool IsWindow(const QObject& object) {
   const auto* widget = qobject_cast<const QWidget*>(&object);
   return widget != nullptr && widget->isWindow();
@@ -305,7 +298,7 @@ public:
       const std::string pos = FStorage.ReadString(FSection, "Pos" + suffix, {});
       if (!pos.empty()) {
         const auto [left, top] = settings::ParsePair(pos, frame.x(), frame.y());
-        frame.moveTo(left, top);
+        frame.moveTo(settings::ClampCoordinate(left), settings::ClampCoordinate(top));
       }
     }
     if ((options & loSize) != 0) {
@@ -313,7 +306,7 @@ public:
       if (!size.empty() && size.find(',') != std::string::npos) {
         const auto [width, height] = settings::ParsePair(size, frame.width(), frame.height());
         if (width > 0 && height > 0) {
-          frame.setSize({width, height});
+          frame.setSize({settings::ClampExtent(width, 1), settings::ClampExtent(height, 1)});
         }
       }
     }
@@ -370,16 +363,17 @@ public:
     const TLayoutManagerControlOptions options = FEntry.Options();
     if ((options & loSize) != 0) {
       const int width =
-          ToInt(FStorage.ReadInteger(FSection, "Width", control.width()), control.width());
+          settings::ClampExtent(FStorage.ReadInteger(FSection, "Width", control.width()));
       const int height =
-          ToInt(FStorage.ReadInteger(FSection, "Height", control.height()), control.height());
+          settings::ClampExtent(FStorage.ReadInteger(FSection, "Height", control.height()));
       if (width >= 0 && height >= 0) {
         control.resize(width, height);
       }
     }
     if ((options & loPosition) != 0) {
-      const int left = ToInt(FStorage.ReadInteger(FSection, "Left", control.x()), control.x());
-      const int top = ToInt(FStorage.ReadInteger(FSection, "Top", control.y()), control.y());
+      const int left =
+          settings::ClampCoordinate(FStorage.ReadInteger(FSection, "Left", control.x()));
+      const int top = settings::ClampCoordinate(FStorage.ReadInteger(FSection, "Top", control.y()));
       control.move(left, top);
     }
     if ((options & loState) != 0) {
@@ -452,9 +446,14 @@ private:
       }
       break;
     }
-    case TPropertyKind::Float:
-      property.write(&FComponent, FStorage.ReadFloat(FSection, key, current.toDouble()));
+    case TPropertyKind::Float: {
+      // NaN or infinity from a damaged file would reach the control as they are.
+      const double value = FStorage.ReadFloat(FSection, key, current.toDouble());
+      if (std::isfinite(value)) {
+        property.write(&FComponent, value);
+      }
       break;
+    }
     case TPropertyKind::TextList:
       RestoreTextList(property, key, current.toStringList());
       break;
@@ -498,7 +497,12 @@ private:
   // The stored items are appended: a list filled by the window's construction keeps its items.
   void RestoreTextList(const QMetaProperty& property, const std::string& key, QStringList list) {
     const std::string section = settings::GetPropertySectionName(FSection, key);
-    const std::int64_t count = FStorage.ReadInteger(section, "Count", 0);
+    // At most as many items as the sub-section has keys: a "Count" of a billion appends no
+    // billion empty texts.
+    std::vector<std::string> keys;
+    FStorage.ReadSection(section, keys);
+    const std::int64_t count = std::min<std::int64_t>(FStorage.ReadInteger(section, "Count", 0),
+                                                      static_cast<std::int64_t>(keys.size()));
     if (count <= 0) {
       return;
     }

@@ -123,9 +123,8 @@ void TLayoutManagerVSTLayout::LoadFrom(const std::string& section) {
     std::vector<std::pair<int, int>> positions; // stored position, logical column
     for (int column = 0; column < count; ++column) {
       const int current = ColumnWidth(header, column);
-      const int width =
-          ToInt(storage->ReadInteger(section, settings::GetIndexedKey("ColWidth", column), current),
-                current);
+      const int width = settings::ClampColumnWidth(
+          storage->ReadInteger(section, settings::GetIndexedKey("ColWidth", column), current));
       if (width > 0 && width != current) {
         const bool hidden = header.isSectionHidden(column);
         header.showSection(column);

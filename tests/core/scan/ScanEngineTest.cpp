@@ -522,5 +522,72 @@ TEST_F(ScanEngineTest, ManyHostsOnManyWorkers) {
   EXPECT_EQ(List.Count(), 84 + 50 - 16);
 }
 
+// Hardening, class 6 (races and stale writes): the task's reports are merged by address and what
+// the user did by hand while the task ran wins: a deletion that shifts the rows does not make the
+// task write into another row (or fail), an edited name and description stay, and a deleted row
+// is not added back.
+TEST_F(ScanEngineTest, HandEditsDuringATaskAreNotUndoneByItsReports) {
+  std::int64_t count = 0;
+  model::TNetObject one;
+  model::ClearNetObject(one);
+  one.IPv4 = Ip(1);
+  one.IPv4Address = Text(1);
+  one.Name = "one";
+  List.AddDevice(-1, one, false, count);
+  model::TNetObject two = one;
+  two.IPv4 = Ip(2);
+  two.IPv4Address = Text(2);
+  two.Name = "two";
+  List.AddDevice(-1, two, false, count);
+  THostScript& host = Probes.Hosts[Ip(2).Value];
+  host.Ping = 1;
+  host.ReverseName = "probe-name";
+  host.ARPMAC = "00-50-56-C0-00-08";
+  host.ARPTime = 1;
+  Probes.OnStep = [this](const std::string& step, TIPv4 address) {
+    if (step != "ARP" || address != Ip(2))
+      return;
+    List.DeletePositions({0}); // host 2 moves from row 1 to row 0
+    List.EditByHand(0, [](devices::TDeviceTexts& texts) {
+      texts.Name = "mine";
+      texts.Desc = "by hand";
+      return true;
+    });
+  };
+  Scan({2});
+  EXPECT_EQ(List.Count(), 1);
+  const auto record = Listed(2);
+  EXPECT_EQ(record.Name, "mine");
+  EXPECT_EQ(record.Desc, "by hand");
+  EXPECT_EQ(record.MACAddress, "00-50-56-C0-00-08") << "the rest of the report still merges";
+  ASSERT_EQ(Observer.Rows.size(), 1U);
+  EXPECT_EQ(Observer.Rows[0].Icon, TThreadRowIcon::FinishedAlive) << Observer.Rows[0].Time;
+}
+
+TEST_F(ScanEngineTest, ARowDeletedOrClearedDuringItsTaskStaysSo) {
+  for (const int host : {1, 2}) {
+    Probes.Hosts[Ip(host).Value].Ping = 1;
+    Probes.Hosts[Ip(host).Value].ARPMAC = "00-50-56-C0-00-0" + std::to_string(host);
+  }
+  Probes.OnStep = [this](const std::string& step, TIPv4 address) {
+    if (step != "ARP")
+      return;
+    const int position = List.IndexOfIPv4(address);
+    ASSERT_GE(position, 0);
+    if (address == Ip(1))
+      List.DeletePositions({position});
+    else
+      List.ClearContent(static_cast<std::size_t>(position));
+  };
+  Scan({1, 2}, 1);
+  model::TNetObject record;
+  EXPECT_FALSE(List.FindObject(Ip(1), record)) << "a deleted row is not added back";
+  ASSERT_TRUE(List.FindObject(Ip(2), record));
+  EXPECT_EQ(record.MACAddress, "") << "a cleared row takes nothing more from the task";
+  EXPECT_EQ(record.PingTime, -1);
+  for (const auto& row : Observer.Rows)
+    EXPECT_NE(row.Icon, TThreadRowIcon::Failed) << row.Time;
+}
+
 } // namespace
 } // namespace ostrel::scan
