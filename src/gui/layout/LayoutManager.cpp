@@ -497,12 +497,13 @@ private:
   // The stored items are appended: a list filled by the window's construction keeps its items.
   void RestoreTextList(const QMetaProperty& property, const std::string& key, QStringList list) {
     const std::string section = settings::GetPropertySectionName(FSection, key);
-    // At most as many items as the sub-section has keys: a "Count" of a billion appends no
-    // billion empty texts.
+    // At most as many items as the sub-section has keys besides "Count": a "Count" of a
+    // billion appends no billion empty texts.
     std::vector<std::string> keys;
     FStorage.ReadSection(section, keys);
-    const std::int64_t count = std::min<std::int64_t>(FStorage.ReadInteger(section, "Count", 0),
-                                                      static_cast<std::int64_t>(keys.size()));
+    const auto items = static_cast<std::int64_t>(keys.empty() ? 0 : keys.size() - 1);
+    const std::int64_t count =
+        std::min<std::int64_t>(FStorage.ReadInteger(section, "Count", 0), items);
     if (count <= 0) {
       return;
     }

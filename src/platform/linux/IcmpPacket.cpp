@@ -102,4 +102,9 @@ std::optional<TIcmpAnswer> ParsePingSocketReply(std::span<const std::uint8_t> da
   return answer;
 }
 
+bool AnswersRequest(const std::optional<TIcmpAnswer>& answer, net::TIPv4 target,
+                    std::uint16_t sequence) {
+  return answer.has_value() && answer->Peer == target && answer->Sequence == sequence;
+}
+
 } // namespace ostrel::platform::linux_os

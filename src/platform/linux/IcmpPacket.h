@@ -32,6 +32,11 @@ BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence, std::string_v
 [[nodiscard]] std::optional<TIcmpAnswer>
 ParsePingSocketReply(std::span<const std::uint8_t> datagram, net::TIPv4 peer);
 
+// True when the answer is the one to our request `sequence` sent to `target`: a datagram from any
+// other host (the ping socket's kernel matches replies by identifier only) is not.
+[[nodiscard]] bool AnswersRequest(const std::optional<TIcmpAnswer>& answer, net::TIPv4 target,
+                                  std::uint16_t sequence);
+
 // The Internet checksum (RFC 1071) of the bytes.
 [[nodiscard]] std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes);
 

@@ -147,11 +147,9 @@ os::TEchoReply TLinuxIcmpEcho::EchoByPingSocket(net::TIPv4 address, std::uint8_t
     if (received < 0 || sourceLength < sizeof source || source.sin_family != AF_INET)
       continue;
     const net::TIPv4 sender{ntohl(source.sin_addr.s_addr)};
-    if (sender != address)
-      continue;
     const auto answer = ParsePingSocketReply(
         std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(received)), sender);
-    if (answer && answer->Sequence == sequence)
+    if (AnswersRequest(answer, address, sequence))
       return {true, 0, ElapsedMs(start)};
   }
   return {};
@@ -221,7 +219,7 @@ void TLinuxIcmpEcho::ReadRawReplies() {
     const auto pending = FPending.find(answer->Sequence);
     // Only the host we asked may answer (an error report names that host as its target).
     if (pending == FPending.end() || pending->second.Answered ||
-        pending->second.Target != answer->Peer)
+        !AnswersRequest(answer, pending->second.Target, pending->first))
       continue;
     pending->second.Answered = true;
     pending->second.Status = answer->IsEchoReply ? 0 : ErrorStatus(answer->Type);

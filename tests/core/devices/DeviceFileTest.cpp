@@ -1,4 +1,5 @@
 #include "core/devices/DeviceFile.h"
+#include "core/devices/CsvFields.h"
 
 #include "core/net/IPv4.h"
 #include "core/net/IPv6.h"
@@ -315,6 +316,80 @@ TEST(DeviceFileTest, AFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(files, 1U) << "no temporary file is left behind";
   EXPECT_EQ(before.size(), 1U);
   fs::remove_all(folder);
+}
+
+// Hardening, class 7: saving over a symbolic link writes the link's target and keeps the link;
+// the saved file keeps its mode, and no temporary file is left.
+TEST(DeviceFileTest, SavingFollowsASymbolicLinkAndKeepsTheMode) {
+  const fs::path folder = fs::path(testing::TempDir()) / "ostrel-link-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "lists");
+  const fs::path target = folder / "lists" / "office.csv";
+  SaveDeviceFile(target, {FullRecord()});
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("lists/office.csv", folder / "current.csv");
+  SaveDeviceFile(folder / "current.csv", {FullRecord(), FullRecord()});
+  EXPECT_TRUE(fs::is_symlink(folder / "current.csv"));
+  EXPECT_EQ(LoadDeviceFile(target).size(), 2U);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "lists"))
+    ++entries;
+  EXPECT_EQ(entries, 1U);
+  fs::remove_all(folder);
+}
+
+// Hardening, class 4: text fields a spreadsheet would run as formulas are written with a
+// leading apostrophe and read back as they were; numbers (the probe times "-1") and text fields
+// that are plain numbers are written as they are.
+TEST(DeviceFileTest, FormulaLikeTextIsGuardedAndReadsBackAsItWas) {
+  const std::vector<std::string> texts = {"=HYPERLINK(\"http://x\";\"y\")",
+                                          "+1+2",
+                                          "-2+3",
+                                          "@SUM(A1)",
+                                          "\tTAB",
+                                          "'=already quoted",
+                                          "''+two",
+                                          "'plain",
+                                          "-1",
+                                          "+3.5",
+                                          "-",
+                                          "=",
+                                          "a=b"};
+  std::vector<TNetObject> records;
+  for (const auto& text : texts) {
+    TNetObject record;
+    model::ClearNetObject(record);
+    record.IPv4Address = "10.0.0.1";
+    record.Name = text;
+    record.Desc = text;
+    record.Contact = text;
+    records.push_back(record);
+  }
+  const std::string file = FormatDeviceFile(records);
+  EXPECT_NE(file.find(";\"'=HYPERLINK(\"\"http"), std::string::npos) << file;
+  EXPECT_NE(file.find(";'@SUM(A1);"), std::string::npos) << file;
+  EXPECT_NE(file.find(";''=already quoted;"), std::string::npos) << file;
+  EXPECT_NE(file.find(";-1;"), std::string::npos) << "a plain number is not guarded";
+  EXPECT_NE(file.find(";-1;-1;-1;-1\r\n"), std::string::npos) << "probe times stay numbers";
+  // No written text field starts with a formula character.
+  for (const auto& line : SplitRecords(file, ';')) {
+    for (const auto& field : line) {
+      if (!field.empty() && field != "-1" && field != "+3.5" && field != "-" && field != "=") {
+        EXPECT_EQ(std::string("=+@\t").find(field.front()), std::string::npos) << field;
+      }
+    }
+  }
+  const auto read = ParseDeviceFile(file);
+  ASSERT_EQ(read.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(read[i].Name, texts[i]);
+    EXPECT_EQ(read[i].Desc, texts[i]);
+    EXPECT_EQ(read[i].Contact, texts[i]);
+    EXPECT_EQ(read[i].PingTime, -1);
+  }
 }
 
 } // namespace

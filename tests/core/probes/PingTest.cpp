@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,22 @@ TEST(PingTest, UnavailableIcmpGivesMinusOneAndIsToldOnce) {
   EXPECT_FALSE(quiet.ShouldTell(working));
   EXPECT_NE(kIcmpUnavailableMessage.find("net.ipv4.ping_group_range"), std::string_view::npos);
   EXPECT_NE(kIcmpUnavailableMessage.find("setcap cap_net_raw+ep"), std::string_view::npos);
+}
+
+// Hardening, class 3: the waits of a ping honour Cancel: the counter reaches every attempt's wait,
+// and once it is set no further attempt starts.
+TEST(PingTest, CancelReachesTheWaitAndStopsFurtherAttempts) {
+  test::TFakeIcmp icmp;
+  std::atomic<std::int64_t> cancel{0};
+  EXPECT_EQ(PingHost(kHost, 128, 3, 1000, icmp, &cancel), -1);
+  EXPECT_EQ(icmp.Calls, 3);
+  EXPECT_EQ(icmp.LastCancel, &cancel);
+
+  test::TFakeIcmp pressed;
+  pressed.Replies = {{true, 0, 7}, {true, 0, 9}, {true, 0, 9}};
+  pressed.OnEcho = [&] { cancel = 1; }; // Cancel pressed during the first attempt
+  EXPECT_EQ(PingHost(kHost, 128, 10, 10000, pressed, &cancel), 7);
+  EXPECT_EQ(pressed.Calls, 1) << "10 silent attempts of 10 s would keep Cancel waiting 100 s";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/os/TcpConnector.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,13 +25,18 @@ public:
   int Calls = 0;
   std::uint8_t LastTtl = 0;
   std::uint32_t LastTimeout = 0;
+  const os::TCancelCounter* LastCancel = nullptr;
+  std::function<void()> OnEcho; // runs during each attempt
 
   [[nodiscard]] bool IsAvailable() const override { return Available; }
   os::TEchoReply Echo(net::TIPv4, std::uint8_t ttl, std::uint32_t timeoutMs,
-                      const os::TCancelCounter* /*cancel*/) override {
+                      const os::TCancelCounter* cancel) override {
     ++Calls;
     LastTtl = ttl;
     LastTimeout = timeoutMs;
+    LastCancel = cancel;
+    if (OnEcho)
+      OnEcho();
     if (Replies.empty())
       return {};
     const auto reply = Replies.front();

@@ -1,4 +1,5 @@
 #include "gui/layout/LayoutManager.h"
+#include "core/settings/SectionNames.h"
 
 #include "LayoutTestFolder.h"
 #include "core/settings/SettingsErrors.h"
@@ -482,6 +483,38 @@ TEST_F(LayoutManagerTest, StoredNumbersAndReferencesAreReadWithCare) {
   manager->Save();
   EXPECT_FALSE(Contains(SectionLines("Twnd_Test\\holder"), "Buddy=Twnd_Other.lblElsewhere"))
       << "an empty reference removes the key";
+}
+
+// Hardening, classes 1 and 3: numbers from the settings file are brought into their ranges before
+// use: a window cannot become larger than 16384 pixels (its backing store would take the memory),
+// positions stay within 16-bit coordinates, and a text list's "Count" of millions appends only the
+// items the file holds.
+TEST_F(LayoutManagerTest, StoredGeometryAndCountsAreClamped) {
+  FStorage->WriteString("Twnd_Test\\edAddress", "Width", "99999999999");
+  FStorage->WriteString("Twnd_Test\\edAddress", "Height", "-5");
+  FStorage->WriteString("Twnd_Test\\edAddress", "Left", "-9223372036854775807");
+  FStorage->WriteString("Twnd_Test\\edAddress", "Top", "4000000000");
+  FStorage->WriteString("Twnd_Test\\holder\\Items", "Count", "5000000");
+  FStorage->WriteString("Twnd_Test\\holder\\Items", "0", "only");
+  FStorage->WriteString("Twnd_Test\\holder", "Ratio", "nan");
+  FStorage->Close();
+  QWidget window;
+  window.setObjectName("Twnd_Test");
+  auto* edit = new QLineEdit(&window);
+  edit->setObjectName("edAddress");
+  TPropertyHolder holder(&window);
+  holder.setObjectName("holder");
+  holder.Ratio = 0.5;
+  auto manager = MakeManager(&window);
+  manager->Add(edit, {}, kAllLayoutOptions);
+  manager->Add(&holder, {"Items", "Ratio"});
+  manager->Restore();
+  EXPECT_EQ(edit->width(), settings::kMaxWindowExtent);
+  EXPECT_EQ(edit->height(), 0);
+  EXPECT_EQ(edit->x(), -settings::kMaxCoordinate);
+  EXPECT_EQ(edit->y(), settings::kMaxCoordinate);
+  EXPECT_EQ(holder.Items, QStringList{"only"});
+  EXPECT_EQ(holder.Ratio, 0.5) << "NaN does not reach the property";
 }
 
 TEST_F(LayoutManagerTest, ShorterTextListReplacesTheStoredOne) {

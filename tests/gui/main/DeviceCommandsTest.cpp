@@ -3,6 +3,7 @@
 #include "core/net/IPv4.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/devices/InspectorView.h"
+#include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/MainWindow.h"
 #include "gui/support/FakeHostProbes.h"
 #include "gui/support/ModalHelper.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace ostrel::gui {
 namespace {
@@ -407,6 +410,87 @@ TEST_F(DeviceCommandsTest, ClosingDuringAScanCancelsItAndThenOffersToSave) {
   ASSERT_EQ(threads->topLevelItemCount(), 20);
   EXPECT_EQ(threads->topLevelItem(19)->text(2), "Cancelled");
   EXPECT_EQ(threads->topLevelItem(19)->data(0, Qt::UserRole).toString(), "stopped");
+}
+
+// Text as the user sees it (rich-text tooltips rendered back to plain text).
+QString Rendered(const QString& toolTip) {
+  if (!Qt::mightBeRichText(toolTip)) {
+    return toolTip;
+  }
+  QTextDocument document;
+  document.setHtml(toolTip);
+  return document.toPlainText();
+}
+
+// Hardening, class 2: day counts that no calendar shows (from a damaged file) show as empty and
+// never throw out of the model's data(), a paint or the inspector.
+TEST_F(DeviceCommandsTest, DayCountsBeyondTheCalendarShowAsEmpty) {
+  const double values[] = {2958466.0,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -5.0};
+  std::vector<TNetObject> records;
+  for (const double value : values) {
+    TNetObject device = Device("10.0.0." + std::to_string(records.size() + 1), "PC");
+    device.Timestamp.Value = value;
+    device.InstallDate.Value = value;
+    device.RemoteTime.Value = value;
+    records.push_back(device);
+  }
+  AddRecords(records);
+  auto* panel = FWindow->findChild<TCollapsiblePanel*>("gbInspector");
+  const TDeviceListModel& model = FWindow->DeviceModel();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    SCOPED_TRACE(row);
+    for (const TDeviceColumn column : {TDeviceColumn::InstallDate, TDeviceColumn::RemoteTime}) {
+      const QModelIndex index = model.index(row, model::ColumnIndex(column));
+      QVariant text;
+      EXPECT_NO_THROW(text = model.data(index, Qt::DisplayRole));
+      EXPECT_TRUE(text.toString().isEmpty()) << text.toString().toStdString();
+    }
+    EXPECT_NO_THROW(SelectRows({row}));
+    EXPECT_EQ(panel->Caption(), "Device Inspector");
+    // Sorting by the day-count columns keeps a strict order even with NaN.
+    EXPECT_NO_THROW(
+        FTree->sortByColumn(model::ColumnIndex(TDeviceColumn::RemoteTime), Qt::AscendingOrder));
+  }
+  EXPECT_NO_THROW(FTree->grab()); // paints every visible cell
+}
+
+// Hardening, class 4: a value that looks like HTML is shown as the text it is, in grid tooltips,
+// inspector tooltips, the file name field and message boxes.
+TEST_F(DeviceCommandsTest, TextThatLooksLikeHtmlIsShownAsPlainText) {
+  const QString hostile = QStringLiteral("<b>big</b><img src=\"x\">&amp;");
+  AddRecords({Device("10.0.0.1", hostile.toStdString())});
+  const QModelIndex name = FWindow->DeviceModel().index(0, model::ColumnIndex(TDeviceColumn::Name));
+  EXPECT_EQ(name.data(Qt::DisplayRole).toString(), hostile);
+  EXPECT_EQ(Rendered(name.data(Qt::ToolTipRole).toString()), hostile);
+
+  SelectRows({0});
+  auto* inspector = FWindow->findChild<TInspectorView*>("Inspector");
+  const QList<QTreeWidgetItem*> items = inspector->findItems(hostile, Qt::MatchRecursive, 1);
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(Rendered(items[0]->toolTip(1)), hostile);
+
+  FWindow->SetFileName(QStringLiteral("/tmp/<i>list</i>.csv"));
+  auto* file = FWindow->findChild<QLabel*>("gbFile");
+  EXPECT_EQ(file->textFormat(), Qt::PlainText);
+  EXPECT_EQ(Rendered(file->toolTip()), QStringLiteral("/tmp/<i>list</i>.csv"));
+  auto* caption = FWindow->findChild<QLabel*>("lCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+  FWindow->SetFileName(QString());
+
+  test::AnswerNextModal([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    box->button(QMessageBox::Ok)->click();
+  });
+  ErrorBox(QStringLiteral("Cannot open file \"<b>x</b>\""));
 }
 
 } // namespace
