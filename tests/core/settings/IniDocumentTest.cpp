@@ -1,6 +1,7 @@
 #include "core/settings/IniDocument.h"
 #include "core/settings/SettingsErrors.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -107,6 +108,24 @@ TEST(IniDocumentTest, RefusesWhatTheFileCannotHold) {
     EXPECT_THROW(document.WriteValue(c.Section, c.Key, c.Value), ESettingsFile);
     EXPECT_EQ(document.ToText(), "[MRU]\n000=old\n") << "nothing changed";
   }
+}
+
+// Hardening, class 1: a settings file of blank lines, comments or many sections costs its text,
+// not an entry per line, and parses in linear time; the rewrite keeps it as it was.
+TEST(IniDocumentTest, ManyBlankLinesAndSectionsParseQuicklyAndRewriteAsTheyWere) {
+  std::string text = "[Settings]\nICMP=1\n" + std::string(500'000, '\n') + "; note\n\nPort=80\n";
+  for (int i = 0; i < 100'000; ++i)
+    text += "[S" + std::to_string(i) + "]\n";
+  const auto start = std::chrono::steady_clock::now();
+  const TIniDocument document = TIniDocument::Parse(text);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(document.ReadValue("settings", "port"), "80");
+  EXPECT_TRUE(document.SectionExists("s99999"));
+  const std::string rewritten = document.ToText();
+  EXPECT_NE(rewritten.find("ICMP=1" + std::string(500'001, '\n') + "; note\n\nPort=80\n"),
+            std::string::npos);
+  EXPECT_EQ(TIniDocument::Parse(document.ToText()).ReadSection("Settings"),
+            (std::vector<std::string>{"ICMP=1", "Port=80"}));
 }
 
 } // namespace

@@ -276,5 +276,26 @@ TEST_F(LayoutManagerINIStorageTest, WithoutAFileNameNothingIsKept) {
   EXPECT_FALSE(storage.GetOpened());
 }
 
+// Hardening, class 1: a settings file far larger than settings take is refused with a clear
+// error instead of being read into memory, and left as it is.
+TEST(LayoutManagerINIStorageLimitTest, AnOversizedFileIsRefused) {
+  const fs::path folder = fs::path(testing::TempDir()) / "ostrel-ini-limit";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path file = folder / "Ostrel.ini";
+  { std::ofstream create(file); }
+  fs::resize_file(file, TLayoutManagerINIStorage::kMaxSettingsFileBytes + 1);
+  TLayoutManagerINIStorage storage(file);
+  try {
+    (void)storage.ReadString("Settings", "Port", "x");
+    FAIL() << "no error";
+  } catch (const ESettingsFile& error) {
+    EXPECT_NE(std::string(error.what()).find("larger than 1024 KiB"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(fs::file_size(file), TLayoutManagerINIStorage::kMaxSettingsFileBytes + 1);
+  fs::remove_all(folder);
+}
+
 } // namespace
 } // namespace ostrel::settings
