@@ -184,7 +184,11 @@ void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian) {
 } // namespace
 
 std::string FormatDeviceLine(const model::TNetObject& device) {
-  auto text = [](const std::string& value) { return QuoteField(GuardFormula(value), kSeparator); };
+  // The file is UTF-8: a malformed byte (a name from the network) becomes U+FFFD, or the
+  // reader would take the whole file for Windows-1252 and garble every other character.
+  auto text = [](const std::string& value) {
+    return QuoteField(GuardFormula(text::ValidUtf8(value)), kSeparator);
+  };
   return fmt::format(
       "{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{"
       "}",
@@ -321,7 +325,7 @@ std::vector<model::TNetObject> ParseDeviceFile(std::string_view text, std::size_
 
 std::string DecodeDeviceFileBytes(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF"))
-    return std::string(bytes.substr(3));
+    return text::ValidUtf8(bytes.substr(3));
   std::string text;
   if (bytes.starts_with("\xFF\xFE")) {
     AppendUtf16(text, bytes.substr(2), false);

@@ -51,7 +51,8 @@ public:
 [[nodiscard]] std::vector<model::TNetObject>
 ParseDeviceFile(std::string_view text, std::size_t maxDevices = kMaxDeviceFileDevices);
 
-// The file's bytes as UTF-8 text, by the byte-order-mark rule above.
+// The file's bytes as UTF-8 text, by the byte-order-mark rule above; always well-formed UTF-8
+// (a malformed byte of a file marked UTF-8 becomes U+FFFD).
 [[nodiscard]] std::string DecodeDeviceFileBytes(std::string_view bytes);
 
 // Reads and parses a whole file; raises EDeviceFileError when it cannot be read or is longer

@@ -86,4 +86,20 @@ void AppendUtf8(std::string& out, char32_t character) {
   }
 }
 
+std::string ValidUtf8(std::string_view text) {
+  if (IsValidUtf8(text))
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const std::size_t start = position;
+    if (NextUtf8Char(text, position))
+      out.append(text.substr(start, position - start));
+    else
+      AppendUtf8(out, 0xFFFD);
+  }
+  return out;
+}
+
 } // namespace ostrel::text

@@ -19,4 +19,7 @@ std::optional<char32_t> NextUtf8Char(std::string_view text, std::size_t& positio
 // Appends the UTF-8 form of `character` (a Unicode scalar value).
 void AppendUtf8(std::string& out, char32_t character);
 
+// The text with every malformed byte replaced by U+FFFD; well-formed text comes back unchanged.
+std::string ValidUtf8(std::string_view text);
+
 } // namespace ostrel::text

@@ -58,7 +58,8 @@ std::vector<std::uint8_t> BuildRouteRequest(net::TIPv4 address, std::uint32_t se
 
 std::optional<TRoute> ParseRouteReply(std::span<const std::uint8_t> reply, std::uint32_t sequence) {
   std::size_t offset = 0;
-  while (reply.size() - offset >= sizeof(nlmsghdr)) {
+  // The alignment of the last message may step past the end: test before subtracting.
+  while (offset <= reply.size() && reply.size() - offset >= sizeof(nlmsghdr)) {
     const auto header = ReadStruct<nlmsghdr>(reply, offset);
     if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > reply.size() - offset)
       return std::nullopt;

@@ -392,5 +392,18 @@ TEST(DeviceFileTest, FormulaLikeTextIsGuardedAndReadsBackAsItWas) {
   }
 }
 
+// Found by fuzzing: a malformed UTF-8 byte in one value (a NetBIOS name from the network, or a
+// file marked UTF-8 that is not) made the saved file invalid UTF-8, which the reader then took for
+// Windows-1252, garbling every other non-ASCII character of the list.
+TEST(DeviceFileTest, AMalformedByteDoesNotGarbleTheRestOfTheFile) {
+  TNetObject bad = FullRecord();
+  bad.Name = "PC\xFF";
+  const auto read = ParseDeviceFile(DecodeDeviceFileBytes(FormatDeviceFile({FullRecord(), bad})));
+  ASSERT_EQ(read.size(), 2U);
+  EXPECT_EQ(read[0].Name, "b\xC3\xBCro-pc");
+  EXPECT_EQ(read[1].Name, "PC\xEF\xBF\xBD");
+  EXPECT_EQ(DecodeDeviceFileBytes("\xEF\xBB\xBFName\r\nA\xFF\r\n"), "Name\r\nA\xEF\xBF\xBD\r\n");
+}
+
 } // namespace
 } // namespace ostrel::devices
