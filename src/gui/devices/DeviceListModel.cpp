@@ -1,4 +1,5 @@
 #include "gui/devices/DeviceListModel.h"
+
 #include "gui/widgets/PlainText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "gui/devices/InspectorView.h"
-#include "gui/widgets/PlainText.h"
 
+#include "gui/widgets/PlainText.h"
 #include "gui/widgets/Theme.h"
 
 #include <QHeaderView>

@@ -1,5 +1,4 @@
 #include "gui/main/MainWindow.h"
-#include "gui/widgets/PlainText.h"
 
 #include "core/Error.h"
 #include "core/Version.h"
@@ -21,6 +20,7 @@
 #include "gui/settings/PrefsDialog.h"
 #include "gui/widgets/CaptionBar.h"
 #include "gui/widgets/CollapsiblePanel.h"
+#include "gui/widgets/PlainText.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/CollapsiblePanel.h"
-#include "gui/widgets/PlainText.h"
 
+#include "gui/widgets/PlainText.h"
 #include "gui/widgets/Theme.h"
 
 #include <QHBoxLayout>
