@@ -5,7 +5,9 @@
 #include "core/devices/DeviceFile.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
+#include "core/probes/AddressText.h"
 #include "core/scan/ScanEngine.h"
+#include "core/scan/Targets.h"
 #include "core/settings/LayoutManagerMRU.h"
 #include "gui/devices/ColumnsDialog.h"
 #include "gui/devices/DeviceListModel.h"
@@ -329,8 +331,10 @@ void TMainWindow::CreateRibbon() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setFixedWidth(134);
   }
-  FIP1->setToolTip(tr("First address of the range"));
-  FIP2->setToolTip(tr("Last address of the range"));
+  FIP1->setToolTip(tr("First address of the range, or targets such as 192.168.1.0/24, "
+                      "192.168.1.1-254 or a host name, separated by commas"));
+  FIP2->setToolTip(tr("Last address of the range; leave it empty when the first box holds "
+                      "targets"));
   auto* detect = MakeAction(QStringLiteral("acDetectRange"), tr("Detect local IP range"),
                             tr("Detect local IP range"), QStringLiteral("detectrange"));
   detect->setEnabled(false); // needs the local-interface reader
@@ -869,10 +873,35 @@ void TMainWindow::OnIPRange() {
   if (FEngine == nullptr) {
     return;
   }
+  const std::string first = FIP1->text().trimmed().toStdString();
+  const std::string last = FIP2->text().trimmed().toStdString();
+  std::vector<std::string> boxes{first};
+  // The second box's blank value means "none" when the first box holds targets of its own.
+  if (!last.empty() && (scan::IsPlainAddress(first) || last != "0.0.0.0")) {
+    boxes.push_back(last);
+  }
+  auto resolveTexts = FServices.Resolve;
+  const scan::TTargetResolver resolve = [resolveTexts](const std::string& name) {
+    std::vector<net::TIPv4> addresses;
+    for (const std::string& text : resolveTexts ? resolveTexts(name) : std::vector<std::string>{}) {
+      net::TIPv4 address;
+      if (probes::TryParseDottedIPv4(text, address)) {
+        addresses.push_back(address);
+      }
+    }
+    return addresses;
+  };
+  // Host names among the targets are resolved off the GUI thread; errors reach the error dialog.
+  std::future<std::vector<net::TIPv4>> pending = std::async(
+      std::launch::async, [boxes, resolve] { return scan::ParseTargets(boxes, resolve); });
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    FMainThread->ProcessPending(std::chrono::milliseconds(20));
+  }
+  QApplication::restoreOverrideCursor();
+  const std::vector<net::TIPv4> addresses = pending.get();
   FEngine->SetThreadNumber(FPrefs.ThreadNumber);
-  const QString first = FIP1->text().trimmed();
-  const QString last = FIP2->text().trimmed();
-  FEngine->RunIPRangeCommand(first.toStdString(), last.toStdString(), FPrefs);
+  FEngine->RunIPRangeCommand(addresses, FPrefs);
   FModel->Refresh();
   SetControls();
 }
