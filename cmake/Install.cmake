@@ -27,12 +27,15 @@ install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_
 # cpack -G DEB (tools/package): dependencies come from the binaries' shared libraries.
 set(CPACK_PACKAGE_NAME "ostrel")
 set(CPACK_PACKAGE_VENDOR "Ostrel developers")
-set(CPACK_PACKAGE_CONTACT "Ostrel developers <ostrel@localhost>")
+set(OSTREL_PACKAGE_CONTACT "Ostrel developers <ostrel@varlo.net>" CACHE STRING
+  "Maintainer of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${OSTREL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "discover and describe the devices of a local network")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Ostrel probes every address of an IPv4 range concurrently (ICMP echo, NetBIOS node status,
-reverse DNS, TCP ports, ARP with the network card's vendor) and keeps the hosts that answer in a
-device list that can be sorted, inspected, saved as CSV and printed. It comes as a Qt window
+  "Ostrel probes every address of an IPv4 range concurrently (ICMP echo,
+NetBIOS node status, reverse DNS, TCP ports, ARP with the network card's
+vendor) and keeps the hosts that answer in a device list that can be
+sorted, inspected, saved as CSV and printed. It comes as a Qt window
 (ostrel) and a command line (ostrel-cli) that drive the same scan engine.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "/usr")

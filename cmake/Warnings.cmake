@@ -7,3 +7,8 @@ target_compile_options(ostrel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
   $<$<BOOL:${OSTREL_WARNINGS_AS_ERRORS}>:-Werror>)
+# GCC 12 reports -Wrestrict inside libstdc++'s string code at -O2 and above where nothing
+# overlaps (GCC bug 105329); later versions do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ostrel_warnings INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
