@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/InterfacesCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
@@ -22,9 +23,14 @@ const std::vector<TCommand>& Commands() {
        RunResolveCommand},
       {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
       {"scan",
-       "START END [--threads N] [--icmp|--no-icmp] [--timeout MS] [--retries N] [--netbios] "
+       "START END|--local [--threads N] [--icmp|--no-icmp] [--timeout MS] [--retries N] "
+       "[--netbios] "
        "[--arp] [--ipv6] [--ports LIST] [--deep|--no-deep] [--csv FILE] [--json] [--all]",
-       "Scan an IPv4 range and print the live hosts (and save them with --csv)", RunScanCommand},
+       "Scan an IPv4 range (--local: this machine's network) and print the live hosts (and save "
+       "them with --csv)",
+       RunScanCommand},
+      {"interfaces", "[--json]", "Print this machine's network interfaces, addresses and servers",
+       RunInterfacesCommand},
       {"open", "FILE.csv [--json]", "Print a saved device list", RunOpenCommand},
   };
   return kCommands;

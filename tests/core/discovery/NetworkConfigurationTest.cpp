@@ -1,6 +1,6 @@
 #include "core/discovery/NetworkConfiguration.h"
 
-#include "NetworkFakes.h"
+#include "support/NetworkFakes.h"
 
 #include <gtest/gtest.h>
 
