@@ -83,7 +83,8 @@ std::vector<std::string> LineParts(const std::vector<std::string>& lines, bool m
   return parts;
 }
 
-void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture) {
+void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture,
+               discovery::TNetworkConfiguration& config) {
   out << "{\n  \"current\": " << picture.BestInterfaceIdx
       << ",\n  \"dnsServers\": " << JsonArray(picture.DNSServers_v4)
       << ",\n  \"dnsServersV6\": " << JsonArray(picture.DNSServers_v6) << ",\n  \"adapters\": [";
@@ -117,6 +118,11 @@ void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture) {
         {"dnsServersV6", JsonArray(a.DNSServers_v6)},
         {"dnsSuffix", JsonString(a.DNSSuffix)},
     };
+    std::uint64_t received = 0;
+    std::uint64_t sent = 0;
+    config.GetTraffic(a.IntfIdx, received, sent);
+    fields.emplace_back("receivedBytes", std::to_string(received));
+    fields.emplace_back("sentBytes", std::to_string(sent));
     out << "    {";
     for (std::size_t i = 0; i < fields.size(); ++i)
       out << (i == 0 ? "" : ", ") << JsonString(fields[i].first) << ": " << fields[i].second;
@@ -172,7 +178,7 @@ int RunInterfacesWith(const TArgs& args, TCliContext& context, os::INetworkSourc
   config.RefreshData();
   const discovery::TNetworkPicture picture = config.Picture();
   if (json)
-    PrintJson(context.Out, picture);
+    PrintJson(context.Out, picture, config);
   else
     PrintTable(context.Out, picture);
   return picture.Adapters.empty() ? kExitNothingFound : kExitOk;
