@@ -76,7 +76,11 @@ std::vector<std::string> TSysMonThread::ThreadTexts() const {
 }
 
 std::uint64_t TSysMonThread::CurrentThreadId() {
-  return static_cast<std::uint64_t>(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  return ThreadIdNumber(std::this_thread::get_id());
+}
+
+std::uint64_t TSysMonThread::ThreadIdNumber(std::thread::id id) {
+  return static_cast<std::uint64_t>(std::hash<std::thread::id>{}(id));
 }
 
 void TSysMonThread::Execute() {

@@ -36,6 +36,7 @@ public:
 
   // An identifier of the calling thread for SetThreadText.
   [[nodiscard]] static std::uint64_t CurrentThreadId();
+  [[nodiscard]] static std::uint64_t ThreadIdNumber(std::thread::id id);
 
 private:
   void Execute();

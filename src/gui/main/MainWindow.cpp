@@ -15,6 +15,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/network/NetworkController.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
@@ -140,6 +141,11 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   layout->addWidget(vertical, 1);
   layout->addWidget(CreateStatusBar());
   CreateMenus();
+  if (FServices.Network != nullptr) {
+    FNetwork = new TNetworkController(
+        {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
+        *FServices.Network, FServices.NetworkWatcher, this);
+  }
 
   auto* themes = new QActionGroup(this);
   for (const TThemeKind kind : {TThemeKind::Light, TThemeKind::Dark}) {
@@ -333,7 +339,7 @@ void TMainWindow::CreateRibbon() {
   FIP2->setToolTip(tr("Last address of the range"));
   auto* detect = MakeAction(QStringLiteral("acDetectRange"), tr("Detect local IP range"),
                             tr("Detect local IP range"), QStringLiteral("detectrange"));
-  detect->setEnabled(false); // needs the local-interface reader
+  detect->setEnabled(false); // until the local interfaces have been read
   FIP2->addAction(detect, QLineEdit::TrailingPosition);
   for (QLineEdit* edit : {FIP1, FIP2}) {
     connect(edit, &QLineEdit::returnPressed, this, [this] {
@@ -652,8 +658,11 @@ void TMainWindow::DeferredStart() {
     }
   }
   FStatUser->setText(user);
-  FStatIP->setText(tr("Local interface: not detected"));
-  FStatIP->setToolTip(tr("Reading the local interfaces comes with the interface support"));
+  if (FNetwork != nullptr) {
+    FNetwork->Start();
+  } else {
+    FStatIP->setText(tr("Local interface: not detected"));
+  }
   qobject_cast<QWidget*>(FStatStatus->parent())
       ->setToolTip(tr("%1 %2 - %3")
                        .arg(QString::fromUtf8(kAppName), QString::fromUtf8(kAppVersion),
@@ -676,6 +685,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
+  if (FNetwork != nullptr) {
+    FNetwork->Stop();
+  }
   event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
@@ -872,6 +884,9 @@ void TMainWindow::OnIPRange() {
   FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   const QString first = FIP1->text().trimmed();
   const QString last = FIP2->text().trimmed();
+  if (FNetwork != nullptr && !FNetwork->ConfirmRangeSize(first, last)) {
+    return;
+  }
   FEngine->RunIPRangeCommand(first.toStdString(), last.toStdString(), FPrefs);
   FModel->Refresh();
   SetControls();
