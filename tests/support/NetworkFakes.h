@@ -84,10 +84,14 @@ public:
   }
   std::optional<os::TOsTraffic> ReadTraffic(std::uint32_t index) override {
     const std::lock_guard lock(FLock);
-    const auto found = Traffic.find(index);
-    if (found == Traffic.end())
+    const auto found = FTraffic.find(index);
+    if (found == FTraffic.end())
       return std::nullopt;
     return found->second;
+  }
+  void SetTraffic(std::uint32_t index, os::TOsTraffic traffic) {
+    const std::lock_guard lock(FLock);
+    FTraffic[index] = traffic;
   }
   void Set(os::TOsNetworkSnapshot snapshot) {
     const std::lock_guard lock(FLock);
@@ -95,10 +99,10 @@ public:
   }
 
   int Reads = 0;
-  std::map<std::uint32_t, os::TOsTraffic> Traffic;
 
 private:
-  std::mutex FLock;
+  std::mutex FLock; // the monitor and refresh threads read while a test changes the machine
+  std::map<std::uint32_t, os::TOsTraffic> FTraffic;
   os::TOsNetworkSnapshot FSnapshot;
 };
 

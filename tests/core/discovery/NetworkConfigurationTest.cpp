@@ -133,7 +133,7 @@ TEST(NetworkConfigurationTest, CurrentInterfaceAndLookups) {
 
 TEST(NetworkConfigurationTest, TrafficReadsTheCountersOrZero) {
   TFakeNetworkSource source(TwoAdapterSnapshot());
-  source.Traffic[2] = {5000000000ULL, 7};
+  source.SetTraffic(2, {5000000000ULL, 7});
   TNetworkConfiguration config(source);
   std::uint64_t in = 1;
   std::uint64_t out = 1;
