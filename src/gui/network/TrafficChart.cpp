@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -88,8 +89,9 @@ TTrafficChart::TTrafficChart(QWidget* parent) : QWidget(parent) {
   FChart = new QChart();
   FChart->setAnimationOptions(QChart::NoAnimation);
   FChart->legend()->hide();
-  FChart->setBackgroundRoundness(0);
-  FChart->setMargins(QMargins(2, 2, 2, 2));
+  FChart->setBackgroundVisible(false); // the panel's colour shows through
+  FChart->setMargins(QMargins(0, 0, 0, 0));
+  FChart->layout()->setContentsMargins(0, 0, 0, 0);
   FChart->setPlotAreaBackgroundBrush(Qt::black);
   FChart->setPlotAreaBackgroundVisible(true);
   FChart->addSeries(download);
@@ -104,6 +106,14 @@ TTrafficChart::TTrafficChart(QWidget* parent) : QWidget(parent) {
   FAxisY->setTitleText(tr("kB"));
   FAxisY->setLabelFormat(QStringLiteral("%.0f"));
   FAxisY->setGridLineColor(QColor(60, 60, 60));
+  FAxisY->setTickCount(3);
+  // Mid grey reads on the light and the dark theme alike.
+  QFont axisFont = FAxisY->labelsFont();
+  axisFont.setPointSizeF(7.5);
+  FAxisY->setLabelsFont(axisFont);
+  FAxisY->setTitleFont(axisFont);
+  FAxisY->setLabelsBrush(QColor(128, 128, 128));
+  FAxisY->setTitleBrush(QColor(128, 128, 128));
   FChart->addAxis(axisX, Qt::AlignBottom);
   FChart->addAxis(FAxisY, Qt::AlignLeft);
   for (QAreaSeries* series : {download, upload}) {
@@ -113,6 +123,7 @@ TTrafficChart::TTrafficChart(QWidget* parent) : QWidget(parent) {
   FView = new QChartView(FChart, this);
   FView->setObjectName(QStringLiteral("IntfChart"));
   FView->setRenderHint(QPainter::Antialiasing, false);
+  FView->setFrameShape(QFrame::NoFrame);
   FView->setMinimumHeight(60);
   layout->addWidget(FView, 1);
 
