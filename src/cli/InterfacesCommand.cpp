@@ -23,15 +23,15 @@ std::string DhcpText(const std::optional<bool>& value) {
 
 std::string StatusText(discovery::TAdapterOperationalStatus status) {
   switch (status) {
-  case discovery::TAdapterOperationalStatus::aosOperational:
-  case discovery::TAdapterOperationalStatus::aosConnected:
+  case discovery::TAdapterOperationalStatus::Operational:
+  case discovery::TAdapterOperationalStatus::Connected:
     return "up";
-  case discovery::TAdapterOperationalStatus::aosConnecting:
+  case discovery::TAdapterOperationalStatus::Connecting:
     return "connecting";
-  case discovery::TAdapterOperationalStatus::aosDisconnected:
-  case discovery::TAdapterOperationalStatus::aosUnreachable:
+  case discovery::TAdapterOperationalStatus::Disconnected:
+  case discovery::TAdapterOperationalStatus::Unreachable:
     return "no-carrier";
-  case discovery::TAdapterOperationalStatus::aosNonOperational:
+  case discovery::TAdapterOperationalStatus::NonOperational:
     return "down";
   }
   return "down";
@@ -86,8 +86,8 @@ std::vector<std::string> LineParts(const std::vector<std::string>& lines, bool m
 void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture,
                discovery::TNetworkConfiguration& config) {
   out << "{\n  \"current\": " << picture.BestInterfaceIdx
-      << ",\n  \"dnsServers\": " << JsonArray(picture.DNSServers_v4)
-      << ",\n  \"dnsServersV6\": " << JsonArray(picture.DNSServers_v6) << ",\n  \"adapters\": [";
+      << ",\n  \"dnsServers\": " << JsonArray(picture.DNSServersV4)
+      << ",\n  \"dnsServersV6\": " << JsonArray(picture.DNSServersV6) << ",\n  \"adapters\": [";
   bool first = true;
   for (const auto& a : picture.Adapters) {
     out << (first ? "\n" : ",\n");
@@ -98,24 +98,24 @@ void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture,
         {"description", JsonString(a.Description)},
         {"alias", JsonString(a.Alias)},
         {"mac", JsonString(a.MACAddress)},
-        {"type", std::to_string(a._Typ)},
-        {"typeText", JsonString(probes::AdapterTypeToStr(a._Typ))},
+        {"type", std::to_string(a.TypeNumber)},
+        {"typeText", JsonString(probes::AdapterTypeToStr(a.TypeNumber))},
         {"mtu", std::to_string(a.MTU)},
         {"speed", std::to_string(a.MaxSpeed)},
         {"adminStatus", std::to_string(static_cast<int>(a.AdminStatus))},
-        {"operStatus", std::to_string(a._Status)},
+        {"operStatus", std::to_string(a.StatusNumber)},
         {"state", JsonString(StatusText(a.OperStatus))},
         {"current", a.IntfIdx == picture.BestInterfaceIdx ? "true" : "false"},
         {"dhcp", a.DHCPEnabled ? (*a.DHCPEnabled ? "true" : "false") : "null"},
         {"ipv4", JsonArray(LineParts(a.IPv4Address))},
         {"ipv4Masks", JsonArray(LineParts(a.IPv4Address, true))},
         {"ipv6", JsonArray(a.IPv6Address)},
-        {"gateways", JsonArray(LineParts(a.Gateways_v4))},
-        {"gatewaysV6", JsonArray(a.Gateways_v6)},
-        {"dhcpServers", JsonArray(LineParts(a.DHCPServers_v4))},
-        {"dhcpServersV6", JsonArray(a.DHCPServers_v6)},
-        {"dnsServers", JsonArray(a.DNSServers_v4)},
-        {"dnsServersV6", JsonArray(a.DNSServers_v6)},
+        {"gateways", JsonArray(LineParts(a.GatewaysV4))},
+        {"gatewaysV6", JsonArray(a.GatewaysV6)},
+        {"dhcpServers", JsonArray(LineParts(a.DHCPServersV4))},
+        {"dhcpServersV6", JsonArray(a.DHCPServersV6)},
+        {"dnsServers", JsonArray(a.DNSServersV4)},
+        {"dnsServersV6", JsonArray(a.DNSServersV6)},
         {"dnsSuffix", JsonString(a.DNSSuffix)},
     };
     std::uint64_t received = 0;
@@ -139,9 +139,9 @@ void PrintTable(std::ostream& out, const discovery::TNetworkPicture& picture) {
     rows.push_back(
         {a.IntfIdx == picture.BestInterfaceIdx ? "*" : "", std::to_string(a.IntfIdx), a.Name,
          StatusText(a.OperStatus), Cidrs(a.IPv4Address), a.MACAddress,
-         probes::AdapterTypeToStr(a._Typ),
+         probes::AdapterTypeToStr(a.TypeNumber),
          a.MaxSpeed == 0 ? std::string("-") : fmt::format("{} Mbps", a.MaxSpeed / 1000000),
-         Joined(a.Gateways_v4, true), DhcpText(a.DHCPEnabled)});
+         Joined(a.GatewaysV4, true), DhcpText(a.DHCPEnabled)});
   }
   std::vector<std::size_t> widths(header.size(), 0);
   for (const auto& row : rows) {
@@ -156,9 +156,9 @@ void PrintTable(std::ostream& out, const discovery::TNetworkPicture& picture) {
       line.pop_back();
     out << line << "\n";
   }
-  out << "DNS servers: " << Joined(picture.DNSServers_v4, false);
-  if (!picture.DNSServers_v6.empty())
-    out << (picture.DNSServers_v4.empty() ? "" : ",") << Joined(picture.DNSServers_v6, false);
+  out << "DNS servers: " << Joined(picture.DNSServersV4, false);
+  if (!picture.DNSServersV6.empty())
+    out << (picture.DNSServersV4.empty() ? "" : ",") << Joined(picture.DNSServersV6, false);
   out << "\n";
 }
 

@@ -40,7 +40,7 @@ void AddServerRows(std::vector<TIPRangeRow>& rows, const std::vector<std::string
 
 TIPRangeRows BuildIPRangeRows(const TNetworkPicture& picture) {
   TIPRangeRows rows;
-  for (const std::string& server : picture.DNSServers_v4)
+  for (const std::string& server : picture.DNSServersV4)
     rows.Servers.push_back({0, {"DNS", server, "255.255.255.0", {}, {}, {}}, kServerImageIndex});
   for (const TAdapter& adapter : picture.Adapters) {
     const std::string first =
@@ -48,13 +48,13 @@ TIPRangeRows BuildIPRangeRows(const TNetworkPicture& picture) {
     rows.Interfaces.push_back(
         {adapter.IntfIdx,
          {adapter.Description, LineAddress(first), LineMask(first), adapter.MACAddress,
-          adapter.Alias, probes::AdapterTypeToStr(adapter._Typ)},
-         InterfaceImageIndex(adapter._Typ, adapter._Status)});
+          adapter.Alias, probes::AdapterTypeToStr(adapter.TypeNumber)},
+         InterfaceImageIndex(adapter.TypeNumber, adapter.StatusNumber)});
   }
   for (const TAdapter& adapter : picture.Adapters) {
-    AddServerRows(rows.Servers, adapter.Gateways_v4, "Gateway");
-    AddServerRows(rows.Servers, adapter.DHCPServers_v4, "DHCP");
-    AddServerRows(rows.Servers, adapter.PrimaryWINS_v4, "Primary WINS");
+    AddServerRows(rows.Servers, adapter.GatewaysV4, "Gateway");
+    AddServerRows(rows.Servers, adapter.DHCPServersV4, "DHCP");
+    AddServerRows(rows.Servers, adapter.PrimaryWINSV4, "Primary WINS");
     AddServerRows(rows.Servers, adapter.SecondaryWINS, "Secondary WINS");
   }
   std::stable_sort(

@@ -39,20 +39,20 @@ std::string AddressText(const std::vector<std::uint8_t>& bytes) {
 
 TAdapterOperationalStatus OperStatusOf(const os::TOsLink& link) {
   if (!link.AdminUp)
-    return TAdapterOperationalStatus::aosNonOperational;
+    return TAdapterOperationalStatus::NonOperational;
   switch (link.OperState) {
   case os::TLinkOperState::Up:
-    return TAdapterOperationalStatus::aosOperational;
+    return TAdapterOperationalStatus::Operational;
   case os::TLinkOperState::Dormant:
-    return TAdapterOperationalStatus::aosConnecting;
+    return TAdapterOperationalStatus::Connecting;
   case os::TLinkOperState::Down:
-    return TAdapterOperationalStatus::aosDisconnected;
+    return TAdapterOperationalStatus::Disconnected;
   case os::TLinkOperState::Unknown:
     break;
   }
   // Tunnels and some virtual links never report a state; their carrier tells.
-  return link.Carrier ? TAdapterOperationalStatus::aosOperational
-                      : TAdapterOperationalStatus::aosDisconnected;
+  return link.Carrier ? TAdapterOperationalStatus::Operational
+                      : TAdapterOperationalStatus::Disconnected;
 }
 
 void AppendUnique(std::vector<std::string>& list, const std::string& value) {
@@ -69,14 +69,14 @@ TAdapter MakeAdapter(const os::TOsLink& link) {
   adapter.MACAddress = MacText(link.Mac);
   adapter.MaxSpeed = link.SpeedBitsPerSecond;
   adapter.MTU = link.Mtu;
-  adapter._Typ = link.IfType;
+  adapter.TypeNumber = link.IfType;
   adapter.Typ = AdapterTypeFromNumber(link.IfType);
-  adapter.AdminStatus = link.AdminUp ? TAdapterAdminStatus::aasUp : TAdapterAdminStatus::aasDown;
+  adapter.AdminStatus = link.AdminUp ? TAdapterAdminStatus::Up : TAdapterAdminStatus::Down;
   adapter.OperStatus = OperStatusOf(link);
-  adapter._Status = static_cast<std::uint32_t>(adapter.OperStatus);
+  adapter.StatusNumber = static_cast<std::uint32_t>(adapter.OperStatus);
   adapter.IPv6Enabled = link.IPv6Enabled;
   adapter.IntfIdx = link.Index;
-  adapter._ImageIndex = InterfaceImageIndex(adapter._Typ, adapter._Status);
+  adapter.ImageIndex = InterfaceImageIndex(adapter.TypeNumber, adapter.StatusNumber);
   return adapter;
 }
 
@@ -88,25 +88,25 @@ bool IsIPv6Text(const std::string& text) {
 
 TAdapterType AdapterTypeFromNumber(std::uint32_t number) {
   static constexpr std::array<std::pair<std::uint32_t, TAdapterType>, 13> kTypes{{
-      {1, TAdapterType::atOther},
-      {6, TAdapterType::atEthernet},
-      {9, TAdapterType::atTokenRing},
-      {15, TAdapterType::atFDDI},
-      {23, TAdapterType::atPPP},
-      {24, TAdapterType::atLoopback},
-      {37, TAdapterType::atATM},
-      {71, TAdapterType::atIEEE80211},
-      {131, TAdapterType::atTunnel},
-      {144, TAdapterType::atIEEE1394},
-      {237, TAdapterType::atIEEE80216_WMAN},
-      {243, TAdapterType::atWWANPP},
-      {244, TAdapterType::atWWANPP2},
+      {1, TAdapterType::Other},
+      {6, TAdapterType::Ethernet},
+      {9, TAdapterType::TokenRing},
+      {15, TAdapterType::FDDI},
+      {23, TAdapterType::PPP},
+      {24, TAdapterType::Loopback},
+      {37, TAdapterType::ATM},
+      {71, TAdapterType::IEEE80211},
+      {131, TAdapterType::Tunnel},
+      {144, TAdapterType::IEEE1394},
+      {237, TAdapterType::IEEE80216WMAN},
+      {243, TAdapterType::WWANPP},
+      {244, TAdapterType::WWANPP2},
   }};
   for (const auto& [value, type] : kTypes) {
     if (value == number)
       return type;
   }
-  return TAdapterType::atOther;
+  return TAdapterType::Other;
 }
 
 int InterfaceImageIndex(std::uint32_t typeNumber, std::uint32_t operStatus) {
@@ -196,14 +196,14 @@ TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot) {
     row.Mask = mask;
     row.IntfIdx = address.InterfaceIndex;
     if (!address.Secondary)
-      row.Typ |= atPrimary;
+      row.Typ |= kAddressPrimary;
     if (!address.Permanent)
-      row.Typ |= atDynamic;
+      row.Typ |= kAddressDynamic;
     if (address.Temporary)
-      row.Typ |= atTransient;
+      row.Typ |= kAddressTransient;
     if (const os::TOsLink* link = linkOf(address.InterfaceIndex);
         link != nullptr && !link->Carrier && !link->Loopback)
-      row.Typ |= atDisconnected;
+      row.Typ |= kAddressDisconnected;
     picture.AddressTable.push_back(row);
   }
 
@@ -215,9 +215,9 @@ TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot) {
       continue;
     const std::string gateway = AddressText(route.Gateway);
     if (route.IPv6)
-      AppendUnique(adapter->Gateways_v6, gateway);
+      AppendUnique(adapter->GatewaysV6, gateway);
     else
-      AppendUnique(adapter->Gateways_v4, fmt::format("{}=255.255.255.255", gateway));
+      AppendUnique(adapter->GatewaysV4, fmt::format("{}=255.255.255.255", gateway));
   }
 
   for (const os::TOsNeighbour& neighbour : snapshot.Neighbours) {
@@ -234,9 +234,9 @@ TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot) {
 
   for (const std::string& server : snapshot.DnsServers) {
     if (IsIPv6Text(server))
-      picture.DNSServers_v6.push_back(server);
+      picture.DNSServersV6.push_back(server);
     else
-      picture.DNSServers_v4.push_back(server);
+      picture.DNSServersV4.push_back(server);
   }
 
   for (const os::TOsLinkServers& servers : snapshot.LinkServers) {
@@ -244,13 +244,13 @@ TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot) {
     if (adapter == nullptr)
       continue;
     for (const std::string& server : servers.DnsServers)
-      AppendUnique(IsIPv6Text(server) ? adapter->DNSServers_v6 : adapter->DNSServers_v4, server);
+      AppendUnique(IsIPv6Text(server) ? adapter->DNSServersV6 : adapter->DNSServersV4, server);
     adapter->DNSSuffix = servers.DnsSuffix;
     adapter->DHCPEnabled = servers.DHCPEnabled;
     for (const std::string& server : servers.DHCPServersV4)
-      AppendUnique(adapter->DHCPServers_v4, fmt::format("{}=255.255.255.255", server));
+      AppendUnique(adapter->DHCPServersV4, fmt::format("{}=255.255.255.255", server));
     for (const std::string& server : servers.DHCPServersV6)
-      AppendUnique(adapter->DHCPServers_v6, server);
+      AppendUnique(adapter->DHCPServersV6, server);
   }
 
   for (TAdapter& adapter : picture.Adapters) {
@@ -269,7 +269,7 @@ TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot) {
 
 int FindFirstOperational(const std::vector<TAdapter>& adapters) {
   for (std::size_t i = 0; i < adapters.size(); ++i) {
-    if (adapters[i].OperStatus == TAdapterOperationalStatus::aosOperational)
+    if (adapters[i].OperStatus == TAdapterOperationalStatus::Operational)
       return static_cast<int>(i);
   }
   for (std::size_t i = 0; i < adapters.size(); ++i) {
@@ -363,9 +363,9 @@ std::uint32_t TNetworkConfiguration::BestInterfaceIdx() const {
   return FPicture.BestInterfaceIdx;
 }
 
-std::vector<std::string> TNetworkConfiguration::DNSServers_v4() const {
+std::vector<std::string> TNetworkConfiguration::DNSServersV4() const {
   const std::lock_guard lock(FLock);
-  return FPicture.DNSServers_v4;
+  return FPicture.DNSServersV4;
 }
 
 std::optional<TAdapter> TNetworkConfiguration::CurrentAdapter() {

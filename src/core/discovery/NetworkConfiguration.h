@@ -12,33 +12,33 @@
 namespace ostrel::discovery {
 
 enum class TAdapterType : std::uint8_t {
-  atOther,
-  atEthernet,
-  atTokenRing,
-  atFDDI,
-  atPPP,
-  atLoopback,
-  atATM,
-  atIEEE80211,
-  atTunnel,
-  atIEEE1394,
-  atIEEE80216_WMAN,
-  atWWANPP,
-  atWWANPP2,
+  Other,
+  Ethernet,
+  TokenRing,
+  FDDI,
+  PPP,
+  Loopback,
+  ATM,
+  IEEE80211,
+  Tunnel,
+  IEEE1394,
+  IEEE80216WMAN,
+  WWANPP,
+  WWANPP2,
 };
 
 // Numbered as the interface table reports them.
-enum class TAdapterAdminStatus : std::uint8_t { aasUnknown, aasUp, aasDown, aasTesting };
+enum class TAdapterAdminStatus : std::uint8_t { Unknown, Up, Down, Testing };
 enum class TAdapterOperationalStatus : std::uint8_t {
-  aosNonOperational,
-  aosUnreachable,
-  aosDisconnected,
-  aosConnecting,
-  aosConnected,
-  aosOperational,
+  NonOperational,
+  Unreachable,
+  Disconnected,
+  Connecting,
+  Connected,
+  Operational,
 };
 
-// The adapter type of an IANA ifType number; numbers without one give atOther.
+// The adapter type of an IANA ifType number; numbers without one give Other.
 [[nodiscard]] TAdapterType AdapterTypeFromNumber(std::uint32_t number);
 
 // Index into the interface image list for an ifType number and an operational status.
@@ -53,9 +53,9 @@ struct TAdapter {
   std::string MACAddress;     // "00:1A:2B:3C:4D:5E"; empty without hardware address
   std::uint64_t MaxSpeed = 0; // bits per second; 0 when the driver does not report it
   std::uint32_t MTU = 0;
-  TAdapterType Typ = TAdapterType::atOther;
-  TAdapterAdminStatus AdminStatus = TAdapterAdminStatus::aasUnknown;
-  TAdapterOperationalStatus OperStatus = TAdapterOperationalStatus::aosNonOperational;
+  TAdapterType Typ = TAdapterType::Other;
+  TAdapterAdminStatus AdminStatus = TAdapterAdminStatus::Unknown;
+  TAdapterOperationalStatus OperStatus = TAdapterOperationalStatus::NonOperational;
   std::optional<bool> DHCPEnabled; // nullopt: the system does not let us know
   bool DNSEnabled = false;
   bool HaveWINS = false;
@@ -64,30 +64,29 @@ struct TAdapter {
   bool IPv6Enabled = true;
   std::vector<std::string> IPv4Address; // never empty: "0.0.0.0=0.0.0.0" without an address
   std::vector<std::string> IPv6Address;
-  std::vector<std::string> Gateways_v4;
-  std::vector<std::string> Gateways_v6;
-  std::vector<std::string> DHCPServers_v4;
-  std::vector<std::string> DHCPServers_v6;
-  std::vector<std::string> PrimaryWINS_v4;
-  std::vector<std::string> PrimaryWINS_v6;
+  std::vector<std::string> GatewaysV4;
+  std::vector<std::string> GatewaysV6;
+  std::vector<std::string> DHCPServersV4;
+  std::vector<std::string> DHCPServersV6;
+  std::vector<std::string> PrimaryWINSV4;
+  std::vector<std::string> PrimaryWINSV6;
   std::vector<std::string> SecondaryWINS;
-  std::vector<std::string> DNSServers_v4;
-  std::vector<std::string> DNSServers_v6;
+  std::vector<std::string> DNSServersV4;
+  std::vector<std::string> DNSServersV6;
   std::string DNSSuffix;
   std::uint32_t IntfIdx = 0;
-  std::uint32_t _Typ = 1;    // IANA ifType
-  std::uint32_t _Status = 0; // OperStatus as a number
-  int _ImageIndex = 0;
-  bool _Mark = false;
+  std::uint32_t TypeNumber = 1;   // IANA ifType
+  std::uint32_t StatusNumber = 0; // OperStatus as a number
+  int ImageIndex = 0;
+  bool Mark = false;
 };
 
-enum TAddressTypeFlag : std::uint8_t {
-  atPrimary = 0x1,
-  atDynamic = 0x2,
-  atDisconnected = 0x4,
-  atDeleted = 0x8,
-  atTransient = 0x10,
-};
+// Bits of TAddressRecord::Typ.
+inline constexpr std::uint8_t kAddressPrimary = 0x1;
+inline constexpr std::uint8_t kAddressDynamic = 0x2;
+inline constexpr std::uint8_t kAddressDisconnected = 0x4;
+inline constexpr std::uint8_t kAddressDeleted = 0x8;
+inline constexpr std::uint8_t kAddressTransient = 0x10;
 
 // A row of the address table or of the ARP cache.
 struct TAddressRecord {
@@ -111,8 +110,8 @@ struct TNetworkPicture {
   std::vector<TAdapter> Adapters;
   std::vector<TAddressRecord> AddressTable;
   std::vector<TAddressRecord> ARP;
-  std::vector<std::string> DNSServers_v4;
-  std::vector<std::string> DNSServers_v6;
+  std::vector<std::string> DNSServersV4;
+  std::vector<std::string> DNSServersV6;
   std::uint32_t BestInterfaceIdx = 0;
 };
 [[nodiscard]] TNetworkPicture BuildNetworkPicture(const os::TOsNetworkSnapshot& snapshot);
@@ -142,7 +141,7 @@ public:
   [[nodiscard]] int FindFirstOperational() const;
   [[nodiscard]] std::uint32_t FindFirstOperationalIntfIdx() const;
   [[nodiscard]] std::uint32_t BestInterfaceIdx() const;
-  [[nodiscard]] std::vector<std::string> DNSServers_v4() const;
+  [[nodiscard]] std::vector<std::string> DNSServersV4() const;
 
   // The interface the system would use to reach the internet.
   [[nodiscard]] std::string CurrentIP();

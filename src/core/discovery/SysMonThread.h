@@ -47,7 +47,6 @@ private:
   std::function<void()> FOnInterval;
   bool FSuspended = true;
   bool FTerminated = false;
-  std::uint64_t FOwnId = 0;
   std::vector<std::pair<std::uint64_t, std::string>> FTexts;
   std::thread FThread;
 };

@@ -36,7 +36,9 @@ public:
   }
   [[nodiscard]] QTabWidget* Tabs() const { return FTabs; }
 
-  enum { kInterfacesTab = 0, kServersTab = 1, kARPTab = 2 };
+  static constexpr int kInterfacesTab = 0;
+  static constexpr int kServersTab = 1;
+  static constexpr int kARPTab = 2;
 
 private:
   void UpdateButtons(QTreeWidget* changed);

@@ -135,7 +135,7 @@ void TNetworkController::UpdateInterfaces(int index) {
   }
   FShownIndex = adapter->IntfIdx;
   FChart->InterfaceButton()->setText(name);
-  FChart->InterfaceButton()->setIcon(InterfaceIcon(adapter->_ImageIndex));
+  FChart->InterfaceButton()->setIcon(InterfaceIcon(adapter->ImageIndex));
   FChart->SpeedLabel()->setText(tr("Max speed: %1 Mbps").arg(adapter->MaxSpeed / 1000000));
   FChart->AliasButton()->setText(QString::fromStdString(adapter->Alias));
   FControls.ChartPanel->show();
@@ -149,12 +149,12 @@ void TNetworkController::RebuildMenu() {
   const std::uint32_t best = FConfig.BestInterfaceIdx();
   for (std::size_t position = 0; position < adapters.size(); ++position) {
     const discovery::TAdapter& adapter = adapters[position];
-    if (adapter.OperStatus != discovery::TAdapterOperationalStatus::aosOperational ||
+    if (adapter.OperStatus != discovery::TAdapterOperationalStatus::Operational ||
         adapter.IPv4Address.empty() ||
         discovery::LineAddress(adapter.IPv4Address.front()) == "0.0.0.0")
       continue;
     QAction* item =
-        FMenu->addAction(InterfaceIcon(adapter._ImageIndex), QString::fromStdString(adapter.Name));
+        FMenu->addAction(InterfaceIcon(adapter.ImageIndex), QString::fromStdString(adapter.Name));
     const int tag = static_cast<int>(position);
     item->setData(tag);
     if (adapter.IntfIdx == best) {

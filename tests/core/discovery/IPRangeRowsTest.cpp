@@ -86,7 +86,7 @@ TEST(IPRangeRowsTest, RowsOfTheThreeTabs) {
 
 TEST(IPRangeRowsTest, DnsRowsAreNotDeduplicated) {
   TNetworkPicture picture;
-  picture.DNSServers_v4 = {"10.0.0.53", "10.0.0.53"};
+  picture.DNSServersV4 = {"10.0.0.53", "10.0.0.53"};
   const auto rows = BuildIPRangeRows(picture);
   ASSERT_EQ(rows.Servers.size(), 2U);
   const auto [first, last] = RangeFromAddressAndMask(net::StrToIPv4(rows.Servers[0].Texts[1]),

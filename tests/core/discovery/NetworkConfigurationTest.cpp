@@ -20,32 +20,32 @@ TEST(NetworkConfigurationTest, AdaptersCarryEveryFieldTheSystemKnows) {
   EXPECT_EQ(eth.MACAddress, "00:1A:2B:3C:4D:5E");
   EXPECT_EQ(eth.MaxSpeed, 1000000000U);
   EXPECT_EQ(eth.MTU, 1500U);
-  EXPECT_EQ(eth.Typ, TAdapterType::atEthernet);
-  EXPECT_EQ(eth.AdminStatus, TAdapterAdminStatus::aasUp);
-  EXPECT_EQ(eth.OperStatus, TAdapterOperationalStatus::aosOperational);
-  EXPECT_EQ(eth._Status, 5U);
+  EXPECT_EQ(eth.Typ, TAdapterType::Ethernet);
+  EXPECT_EQ(eth.AdminStatus, TAdapterAdminStatus::Up);
+  EXPECT_EQ(eth.OperStatus, TAdapterOperationalStatus::Operational);
+  EXPECT_EQ(eth.StatusNumber, 5U);
   EXPECT_EQ(eth.IPv4Address,
             (std::vector<std::string>{"10.1.2.200=255.255.255.128", "10.1.2.201=255.255.255.128"}));
   EXPECT_EQ(eth.IPv6Address, (std::vector<std::string>{"FD00:0:0:0:0:0:0:40"}));
-  EXPECT_EQ(eth.Gateways_v4, (std::vector<std::string>{"10.1.2.1=255.255.255.255"}));
-  EXPECT_EQ(eth.Gateways_v6.size(), 1U);
-  EXPECT_EQ(eth.DHCPServers_v4, (std::vector<std::string>{"10.1.2.1=255.255.255.255"}));
+  EXPECT_EQ(eth.GatewaysV4, (std::vector<std::string>{"10.1.2.1=255.255.255.255"}));
+  EXPECT_EQ(eth.GatewaysV6.size(), 1U);
+  EXPECT_EQ(eth.DHCPServersV4, (std::vector<std::string>{"10.1.2.1=255.255.255.255"}));
   EXPECT_EQ(eth.DHCPEnabled, std::optional<bool>(true));
-  EXPECT_EQ(eth.DNSServers_v4, (std::vector<std::string>{"10.1.2.1"}));
+  EXPECT_EQ(eth.DNSServersV4, (std::vector<std::string>{"10.1.2.1"}));
   EXPECT_EQ(eth.DNSSuffix, "corp.example");
   EXPECT_EQ(eth.IntfIdx, 2U);
-  EXPECT_TRUE(eth.PrimaryWINS_v4.empty());
+  EXPECT_TRUE(eth.PrimaryWINSV4.empty());
 
   const TAdapter& wifi = picture.Adapters[1];
   EXPECT_EQ(wifi.Alias, "Office Wi-Fi");
-  EXPECT_EQ(wifi.Typ, TAdapterType::atIEEE80211);
-  EXPECT_EQ(wifi.AdminStatus, TAdapterAdminStatus::aasDown);
-  EXPECT_EQ(wifi.OperStatus, TAdapterOperationalStatus::aosNonOperational);
+  EXPECT_EQ(wifi.Typ, TAdapterType::IEEE80211);
+  EXPECT_EQ(wifi.AdminStatus, TAdapterAdminStatus::Down);
+  EXPECT_EQ(wifi.OperStatus, TAdapterOperationalStatus::NonOperational);
   EXPECT_EQ(wifi.IPv4Address, (std::vector<std::string>{"0.0.0.0=0.0.0.0"}));
   EXPECT_FALSE(wifi.DHCPEnabled.has_value()) << "unknown stays unknown";
 
-  EXPECT_EQ(picture.DNSServers_v4, (std::vector<std::string>{"10.1.2.1"}));
-  EXPECT_EQ(picture.DNSServers_v6, (std::vector<std::string>{"fd00::53"}));
+  EXPECT_EQ(picture.DNSServersV4, (std::vector<std::string>{"10.1.2.1"}));
+  EXPECT_EQ(picture.DNSServersV6, (std::vector<std::string>{"fd00::53"}));
   EXPECT_EQ(picture.BestInterfaceIdx, 2U);
 }
 
@@ -54,7 +54,7 @@ TEST(NetworkConfigurationTest, AddressTableAndArpRows) {
   ASSERT_EQ(picture.AddressTable.size(), 3U) << "the IPv4 addresses, loopback included";
   EXPECT_EQ(picture.AddressTable[0].IP, "127.0.0.1");
   EXPECT_EQ(picture.AddressTable[0].Mask, "255.0.0.0");
-  EXPECT_EQ(picture.AddressTable[1].Typ, atPrimary | atDynamic);
+  EXPECT_EQ(picture.AddressTable[1].Typ, kAddressPrimary | kAddressDynamic);
   EXPECT_EQ(picture.AddressTable[2].Typ, 0) << "a permanent secondary address";
   ASSERT_EQ(picture.ARP.size(), 4U);
   EXPECT_EQ(picture.ARP[0].Physical, "00:50:56:01:02:03");
@@ -70,12 +70,12 @@ TEST(NetworkConfigurationTest, OperStatusFromLinkState) {
     bool Carrier;
     TAdapterOperationalStatus Status;
   } cases[] = {
-      {false, os::TLinkOperState::Up, true, TAdapterOperationalStatus::aosNonOperational},
-      {true, os::TLinkOperState::Up, true, TAdapterOperationalStatus::aosOperational},
-      {true, os::TLinkOperState::Down, false, TAdapterOperationalStatus::aosDisconnected},
-      {true, os::TLinkOperState::Dormant, true, TAdapterOperationalStatus::aosConnecting},
-      {true, os::TLinkOperState::Unknown, true, TAdapterOperationalStatus::aosOperational},
-      {true, os::TLinkOperState::Unknown, false, TAdapterOperationalStatus::aosDisconnected},
+      {false, os::TLinkOperState::Up, true, TAdapterOperationalStatus::NonOperational},
+      {true, os::TLinkOperState::Up, true, TAdapterOperationalStatus::Operational},
+      {true, os::TLinkOperState::Down, false, TAdapterOperationalStatus::Disconnected},
+      {true, os::TLinkOperState::Dormant, true, TAdapterOperationalStatus::Connecting},
+      {true, os::TLinkOperState::Unknown, true, TAdapterOperationalStatus::Operational},
+      {true, os::TLinkOperState::Unknown, false, TAdapterOperationalStatus::Disconnected},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Status));
@@ -156,8 +156,8 @@ TEST(NetworkConfigurationTest, ImageIndexAndTypes) {
     SCOPED_TRACE(c.Type);
     EXPECT_EQ(InterfaceImageIndex(c.Type, c.Status), c.Image);
   }
-  EXPECT_EQ(AdapterTypeFromNumber(144), TAdapterType::atIEEE1394);
-  EXPECT_EQ(AdapterTypeFromNumber(7), TAdapterType::atOther);
+  EXPECT_EQ(AdapterTypeFromNumber(144), TAdapterType::IEEE1394);
+  EXPECT_EQ(AdapterTypeFromNumber(7), TAdapterType::Other);
   EXPECT_EQ(PrefixToMask(0), "0.0.0.0");
   EXPECT_EQ(PrefixToMask(20), "255.255.240.0");
   EXPECT_EQ(PrefixToMask(32), "255.255.255.255");

@@ -94,8 +94,8 @@ TEST(LocalNetworkLab, PictureRangeAndCurrentInterface) {
   EXPECT_EQ(adapters.size(), 1U) << "lo is no adapter";
   EXPECT_EQ(wan->IntfIdx, ::if_nametoindex("wan0"));
   EXPECT_EQ(wan->IPv4Address, (std::vector<std::string>{"10.77.0.2=255.255.255.248"}));
-  EXPECT_EQ(wan->Gateways_v4, (std::vector<std::string>{"10.77.0.1=255.255.255.255"}));
-  EXPECT_EQ(wan->OperStatus, TAdapterOperationalStatus::aosOperational);
+  EXPECT_EQ(wan->GatewaysV4, (std::vector<std::string>{"10.77.0.1=255.255.255.255"}));
+  EXPECT_EQ(wan->OperStatus, TAdapterOperationalStatus::Operational);
   EXPECT_EQ(wan->Description, "wan0 (veth)");
   EXPECT_FALSE(wan->IPv6Address.empty()) << "the link-local address";
   EXPECT_EQ(config.BestInterfaceIdx(), wan->IntfIdx) << "the route lookup for 8.8.8.8";
@@ -120,7 +120,7 @@ TEST(LocalNetworkLab, PictureRangeAndCurrentInterface) {
   ASSERT_NE(AdapterNamed(more, "wan0"), nullptr);
   EXPECT_EQ(AdapterNamed(more, "wan0")->IPv4Address.size(), 2U);
   ASSERT_NE(AdapterNamed(more, "lan0"), nullptr);
-  EXPECT_EQ(AdapterNamed(more, "lan0")->OperStatus, TAdapterOperationalStatus::aosNonOperational);
+  EXPECT_EQ(AdapterNamed(more, "lan0")->OperStatus, TAdapterOperationalStatus::NonOperational);
   EXPECT_TRUE(Shell("ip link del lan0"));
   EXPECT_TRUE(Shell("ip addr del 10.77.0.20/24 dev wan0"));
 }
@@ -146,8 +146,8 @@ TEST(LocalNetworkLab, ChangesAreReportedWithinASecond) {
   ASSERT_TRUE(Shell("ip link set wan0 down")); // the cable is pulled
   ASSERT_TRUE(WaitFor(changes, 2, 1s)) << "a link going down";
   EXPECT_EQ(config.GetAdapter(config.FindAdapter(::if_nametoindex("wan0")))->OperStatus,
-            TAdapterOperationalStatus::aosNonOperational);
-  EXPECT_TRUE(config.GetAdapter(config.FindAdapter(::if_nametoindex("wan0")))->Gateways_v4.empty())
+            TAdapterOperationalStatus::NonOperational);
+  EXPECT_TRUE(config.GetAdapter(config.FindAdapter(::if_nametoindex("wan0")))->GatewaysV4.empty())
       << "the default route went with the link";
 
   ASSERT_TRUE(Shell("ip link add tun0 type veth peer name tun0p")); // a VPN link appears
