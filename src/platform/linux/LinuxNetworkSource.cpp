@@ -81,6 +81,30 @@ std::vector<std::string> DhclientLeaseFiles() {
   return files;
 }
 
+// The newest NetworkManager lease of the interface; a connection used earlier leaves its own.
+std::optional<TDhcpLease> ReadNetworkManagerLease(const std::string& interfaceName) {
+  std::optional<TDhcpLease> newest;
+  fs::file_time_type newestTime;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/var/lib/NetworkManager", error)) {
+    const TLeaseFormat format =
+        NetworkManagerLeaseFormat(entry.path().filename().string(), interfaceName);
+    if (format == TLeaseFormat::None)
+      continue;
+    const auto modified = fs::last_write_time(entry.path(), error);
+    if (error || (newest && modified <= newestTime))
+      continue;
+    const std::string text = ReadTextFile(entry.path());
+    auto lease = format == TLeaseFormat::Networkd ? ParseNetworkdLease(text)
+                                                  : ParseDhclientLeases(text, interfaceName);
+    if (lease) {
+      newest = std::move(lease);
+      newestTime = modified;
+    }
+  }
+  return newest;
+}
+
 os::TOsLinkServers ReadLinkServers(const os::TOsLink& link,
                                    const std::vector<std::string>& dhclientFiles) {
   os::TOsLinkServers servers;
@@ -92,6 +116,8 @@ os::TOsLinkServers ReadLinkServers(const os::TOsLink& link,
   servers.DnsSuffix = state.Domain;
   std::optional<TDhcpLease> lease =
       ParseNetworkdLease(ReadTextFile(fs::path("/run/systemd/netif/leases") / index));
+  if (!lease)
+    lease = ReadNetworkManagerLease(link.Name);
   for (const auto& file : dhclientFiles) {
     if (lease)
       break;

@@ -9,7 +9,8 @@ namespace ostrel::platform::linux_os {
 
 // This machine's network configuration from rtnetlink (links, addresses, routes, neighbours,
 // 64-bit counters), /sys/class/net (speed, wireless, driver), the resolver configuration and
-// the DHCP clients' lease files of systemd-networkd and dhclient. Sends nothing on the network.
+// the DHCP lease files of systemd-networkd, NetworkManager and dhclient. Sends nothing on the
+// network.
 class TLinuxNetworkSource final : public os::INetworkSource {
 public:
   os::TOsNetworkSnapshot ReadNetwork() override;

@@ -154,4 +154,16 @@ std::optional<TDhcpLease> ParseDhclientLeases(std::string_view text,
   return last;
 }
 
+TLeaseFormat NetworkManagerLeaseFormat(std::string_view fileName, std::string_view interfaceName) {
+  const std::string suffix = "-" + std::string(interfaceName) + ".lease";
+  if (interfaceName.empty() || !fileName.ends_with(suffix))
+    return TLeaseFormat::None;
+  // The connection's UUID lies between the prefix and the interface name.
+  if (fileName.starts_with("internal-") && fileName.size() > 9 + suffix.size())
+    return TLeaseFormat::Networkd;
+  if (fileName.starts_with("dhclient-") && fileName.size() > 9 + suffix.size())
+    return TLeaseFormat::Dhclient;
+  return TLeaseFormat::None;
+}
+
 } // namespace ostrel::platform::linux_os

@@ -41,4 +41,10 @@ struct TNetworkdLinkState {
 [[nodiscard]] std::optional<TDhcpLease> ParseDhclientLeases(std::string_view text,
                                                             std::string_view interfaceName);
 
+// A lease file of NetworkManager (/var/lib/NetworkManager): "internal-UUID-IFACE.lease" in the
+// networkd format, "dhclient-UUID-IFACE.lease" in dhclient's.
+enum class TLeaseFormat { None, Networkd, Dhclient };
+[[nodiscard]] TLeaseFormat NetworkManagerLeaseFormat(std::string_view fileName,
+                                                     std::string_view interfaceName);
+
 } // namespace ostrel::platform::linux_os

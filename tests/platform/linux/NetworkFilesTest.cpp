@@ -74,5 +74,26 @@ lease {
       << "an unfinished lease is not taken";
 }
 
+TEST(NetworkFilesTest, NetworkManagerLeaseNames) {
+  const struct {
+    const char* File;
+    const char* Interface;
+    TLeaseFormat Format;
+  } cases[] = {
+      {"internal-3f1c2a9e-7d7b-4d3c-9f0e-1a2b3c4d5e6f-eth0.lease", "eth0", TLeaseFormat::Networkd},
+      {"dhclient-3f1c2a9e-7d7b-4d3c-9f0e-1a2b3c4d5e6f-wlp2s0.lease", "wlp2s0",
+       TLeaseFormat::Dhclient},
+      {"internal-3f1c2a9e-eth0.lease", "th0", TLeaseFormat::None},
+      {"internal-3f1c2a9e-eth0.lease", "eth1", TLeaseFormat::None},
+      {"internal--eth0.lease", "eth0", TLeaseFormat::None},
+      {"timestamps", "eth0", TLeaseFormat::None},
+      {"internal-x-eth0.lease", "", TLeaseFormat::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    EXPECT_EQ(NetworkManagerLeaseFormat(c.File, c.Interface), c.Format);
+  }
+}
+
 } // namespace
 } // namespace ostrel::platform::linux_os
