@@ -207,7 +207,8 @@ bool TNetlinkChangeWatcher::WaitForChange(std::chrono::milliseconds timeout) {
   for (int reads = 0; reads < 1000; ++reads) {
     const ssize_t received = ::recv(FSocket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (received > 0) {
-      changed = true;
+      changed = changed ||
+                IsConfigurationChange(TBytes(buffer.data(), static_cast<std::size_t>(received)));
       continue;
     }
     if (received < 0 && errno == ENOBUFS) {

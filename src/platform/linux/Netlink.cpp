@@ -311,6 +311,24 @@ std::optional<os::TOsNeighbour> ParseNeighbourMessage(TBytes message) {
   return neighbour;
 }
 
+bool IsConfigurationChange(TBytes datagram) {
+  // Notifications carry sequence number 0.
+  const TNetlinkBatch batch = SplitNetlinkMessages(datagram, 0);
+  if (batch.Malformed)
+    return true;
+  for (const TBytes message : batch.Messages) {
+    if (!HeaderOf(message, RTM_NEWLINK, sizeof(ifinfomsg)))
+      return true;
+    bool wireless = false;
+    ForEachAttribute(
+        message, kPayload + NetlinkAlign(sizeof(ifinfomsg)),
+        [&wireless](std::uint16_t type, TBytes) { wireless |= type == IFLA_WIRELESS; });
+    if (!wireless)
+      return true;
+  }
+  return false;
+}
+
 std::uint32_t IfTypeFromLinkType(std::uint16_t linkType, bool wireless) {
   switch (linkType) {
   case ARPHRD_ETHER:

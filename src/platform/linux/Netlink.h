@@ -53,6 +53,10 @@ struct TNetlinkBatch {
 [[nodiscard]] std::optional<os::TOsRoute> ParseRouteMessage(TBytes message);
 [[nodiscard]] std::optional<os::TOsNeighbour> ParseNeighbourMessage(TBytes message);
 
+// True when a notification datagram changes the configuration: anything but the wireless
+// events that Wi-Fi drivers send as link messages many times a minute.
+[[nodiscard]] bool IsConfigurationChange(TBytes datagram);
+
 // The IANA ifType of a kernel ARPHRD_* link type (wireless: Ethernet links with a wireless
 // directory in sysfs).
 [[nodiscard]] std::uint32_t IfTypeFromLinkType(std::uint16_t linkType, bool wireless);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <linux/if_arp.h>
+#include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -194,6 +197,27 @@ TEST(NetlinkTest, DamagedMessagesAreRejectedNotRead) {
     EXPECT_EQ(batch.Error, -1);
   }
   EXPECT_FALSE(ParseAddressMessage(good).has_value()) << "a link is no address";
+}
+
+TEST(NetlinkTest, WirelessEventsAreNoConfigurationChange) {
+  // A notification is the same message with sequence number 0.
+  auto link = Fixture("link-wan0.bin");
+  const std::uint32_t zero = 0;
+  std::memcpy(link.data() + 8, &zero, sizeof zero);
+  EXPECT_TRUE(IsConfigurationChange(link)) << "a link message";
+
+  auto wireless = link;
+  const std::array<std::uint8_t, 8> attribute = {8, 0, IFLA_WIRELESS, 0, 1, 2, 3, 4};
+  wireless.insert(wireless.end(), attribute.begin(), attribute.end());
+  const auto length = static_cast<std::uint32_t>(wireless.size());
+  std::memcpy(wireless.data(), &length, sizeof length);
+  EXPECT_FALSE(IsConfigurationChange(wireless)) << "a Wi-Fi scan event";
+
+  auto address = Fixture("addresses.bin");
+  std::memcpy(address.data() + 8, &zero, sizeof zero);
+  const auto first = ReadStruct<nlmsghdr>(address, 0);
+  address.resize(first.nlmsg_len);
+  EXPECT_TRUE(IsConfigurationChange(address)) << "an address message";
 }
 
 TEST(NetlinkTest, LinkTypesMapToInterfaceTypes) {
