@@ -224,9 +224,9 @@ TEST(LocalNetworkLab, RunInNamespaces) {
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(length, 0);
-  const std::string command = "timeout 90 ip netns exec " + lab.Us() +
-                              " env OSTREL_LOCAL_LAB_PEER=" + lab.Peer() + " " + std::string(self) +
-                              " --gtest_filter='LocalNetworkLab.*'";
+  const std::string command =
+      "timeout 90 ip netns exec " + lab.Us() + " env OSTREL_LOCAL_LAB_PEER=" + lab.Peer() + " " +
+      std::string(self) + " --gtest_filter='LocalNetworkLab.*:-LocalNetworkLab.RunInNamespaces'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
