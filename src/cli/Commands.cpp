@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/InterfacesCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
@@ -59,7 +60,15 @@ const std::vector<TCommand>& Commands() {
            {"--csv", "FILE", "Save the hosts found as a device list.", "file"},
            {"--json", "", "Print JSON instead of the table."},
            {"--all", "", "List every address scanned, also those that did not answer."},
+           {"--local", "",
+            "Add the network of the interface that leads to the internet to the targets."},
        }},
+      {"interfaces",
+       "[--json]",
+       "Print this machine's network interfaces, addresses and servers",
+       RunInterfacesCommand,
+       "",
+       {{"--json", "", "Print JSON with the traffic counters too."}}},
       {"open",
        "FILE.csv [--json]",
        "Print a saved device list",

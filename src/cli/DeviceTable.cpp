@@ -29,6 +29,12 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+std::string JsonDayCount(model::TDateTime value) {
+  return fmt::format("{:.9f}", value.Value);
+}
+
+} // namespace
+
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -58,12 +64,6 @@ std::string JsonString(const std::string& text) {
   quoted += '"';
   return quoted;
 }
-
-std::string JsonDayCount(model::TDateTime value) {
-  return fmt::format("{:.9f}", value.Value);
-}
-
-} // namespace
 
 void PrintDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& devices) {
   const model::TFormatSettings settings = model::UserFormatSettings();

@@ -3,9 +3,13 @@
 #include "core/model/NetObject.h"
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 namespace ostrel::cli {
+
+// text as a JSON string literal, quotes included.
+[[nodiscard]] std::string JsonString(const std::string& text);
 
 // The device list's default visible columns as a text table: one header line, one line per
 // device, columns padded with blanks. The cell texts are those of the grid.

@@ -1,8 +1,10 @@
 #include "cli/ScanCommand.h"
 
 #include "cli/DeviceTable.h"
+#include "cli/InterfacesCommand.h"
 #include "core/devices/DeviceFile.h"
 #include "core/devices/DeviceList.h"
+#include "core/discovery/NetworkConfiguration.h"
 #include "core/model/Prefs.h"
 #include "core/net/IPv4.h"
 #include "core/net/IntegerText.h"
@@ -14,6 +16,7 @@
 #include "core/scan/ScanEngine.h"
 #include "core/scan/SystemHostProbes.h"
 #include "core/scan/Targets.h"
+#include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 
 #include <fmt/format.h>
@@ -300,6 +303,11 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
 }
 
 int RunScanCommand(const TArgs& args, TCliContext& context) {
+  TArgs scanArgs = args;
+  platform::linux_os::TLinuxNetworkSource network;
+  discovery::TNetworkConfiguration config(network);
+  if (!ExpandLocalRange(scanArgs, context, config))
+    return kExitNothingFound;
   platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
   std::optional<refdata::TReferenceTables> tables;
   try {
@@ -311,7 +319,7 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
-  return RunScanWith(args, context, probes, backends.Icmp->IsAvailable(),
+  return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),
                      scan::MakeTargetResolver(*backends.Resolver));
 }
 

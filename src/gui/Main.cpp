@@ -15,6 +15,7 @@
 #include "gui/settings/KeychainSecretStore.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
+#include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
 
+  platform::linux_os::TLinuxNetworkSource networkSource;
+  platform::linux_os::TNetlinkChangeWatcher networkWatcher;
+
   gui::TTheme theme;
   theme.Apply(gui::TThemeKind::Light);
 
@@ -120,6 +124,8 @@ int main(int argc, char** argv) {
     services.Recent = &recent;
   }
   services.Probes = &probes;
+  services.Network = &networkSource;
+  services.NetworkWatcher = &networkWatcher;
   services.Resolve = [&backends](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
   };

@@ -17,6 +17,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/network/NetworkController.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
@@ -142,6 +143,11 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   layout->addWidget(vertical, 1);
   layout->addWidget(CreateStatusBar());
   CreateMenus();
+  if (FServices.Network != nullptr) {
+    FNetwork = new TNetworkController(
+        {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
+        *FServices.Network, FServices.NetworkWatcher, this);
+  }
 
   auto* themes = new QActionGroup(this);
   for (const TThemeKind kind : {TThemeKind::Light, TThemeKind::Dark}) {
@@ -337,7 +343,7 @@ void TMainWindow::CreateRibbon() {
                       "targets"));
   auto* detect = MakeAction(QStringLiteral("acDetectRange"), tr("Detect local IP range"),
                             tr("Detect local IP range"), QStringLiteral("detectrange"));
-  detect->setEnabled(false); // needs the local-interface reader
+  detect->setEnabled(false); // until the local interfaces have been read
   FIP2->addAction(detect, QLineEdit::TrailingPosition);
   for (QLineEdit* edit : {FIP1, FIP2}) {
     connect(edit, &QLineEdit::returnPressed, this, [this] {
@@ -656,8 +662,11 @@ void TMainWindow::DeferredStart() {
     }
   }
   FStatUser->setText(user);
-  FStatIP->setText(tr("Local interface: not detected"));
-  FStatIP->setToolTip(tr("Reading the local interfaces comes with the interface support"));
+  if (FNetwork != nullptr) {
+    FNetwork->Start();
+  } else {
+    FStatIP->setText(tr("Local interface: not detected"));
+  }
   qobject_cast<QWidget*>(FStatStatus->parent())
       ->setToolTip(tr("%1 %2 - %3")
                        .arg(QString::fromUtf8(kAppName), QString::fromUtf8(kAppVersion),
@@ -680,6 +689,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
+  if (FNetwork != nullptr) {
+    FNetwork->Stop();
+  }
   event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
@@ -901,6 +913,10 @@ void TMainWindow::OnIPRange() {
   QApplication::restoreOverrideCursor();
   const std::vector<net::TIPv4> addresses = pending.get();
   FEngine->SetThreadNumber(FPrefs.ThreadNumber);
+  if (FNetwork != nullptr &&
+      !FNetwork->ConfirmRangeSize(static_cast<std::int64_t>(addresses.size()))) {
+    return;
+  }
   FEngine->RunIPRangeCommand(addresses, FPrefs);
   FModel->Refresh();
   SetControls();
