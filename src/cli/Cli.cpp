@@ -9,27 +9,38 @@
 
 namespace ostrel::cli {
 
+docs::THelpProgram CliProgramHelp() {
+  docs::THelpProgram program{
+      "ostrel-cli",
+      "COMMAND [ARGS...]\n--help | --version",
+      "discover and describe the devices of a local network from the command line",
+      "Ostrel discovers and describes the devices of a local network. ostrel-cli runs the same "
+      "scan engine as the window program, ostrel(1), without a window: it scans ranges and "
+      "prints or saves the hosts that answer, and runs single probes against one host.",
+      {
+          {"-h, --help", "", "Print the list of commands and exit."},
+          {"-V, --version", "", "Print the program's name, version and licence and exit."},
+      },
+      {},
+      {
+          {"EXIT STATUS", "Exit status: 0 done, 1 nothing found, 2 bad input."},
+          {"PERMISSIONS",
+           "ICMP echo uses an unprivileged ping socket where the sysctl "
+           "net.ipv4.ping_group_range admits the user's group, else a raw socket, which needs "
+           "the capability cap_net_raw; ARP requests always need it. The Debian package gives "
+           "ostrel-cli that capability. Without it, the scan says so once and the MAC addresses "
+           "come from the kernel's neighbour table."},
+      },
+      "ostrel(1), nmap(1), fping(8), arp-scan(1)",
+  };
+  for (const auto& command : Commands())
+    program.Commands.push_back({command.Name, command.Synopsis, command.Summary,
+                                command.Description, command.Options, command.FileArguments});
+  return program;
+}
+
 void PrintUsage(std::ostream& out) {
-  out << "Usage: ostrel-cli COMMAND [ARGS...]\n"
-         "       ostrel-cli --help | --version\n\n"
-         "Ostrel discovers and describes the devices of a local network.\n\n"
-         "Commands:\n";
-  for (const auto& command : Commands()) {
-    std::string head = std::string(command.Name);
-    if (!command.Synopsis.empty()) {
-      head += " ";
-      head += command.Synopsis;
-    }
-    // Long synopses get their summary on the next line, aligned with the others.
-    const std::size_t column = 30;
-    out << "  " << head;
-    if (head.size() < column)
-      out << std::string(column - head.size(), ' ');
-    else
-      out << "\n" << std::string(column + 2, ' ');
-    out << command.Summary << "\n";
-  }
-  out << "\nExit status: 0 done, 1 nothing found, 2 bad input.\n";
+  out << docs::FormatUsage(CliProgramHelp());
 }
 
 int RunCli(const TArgs& args, TCliContext& context) {
@@ -46,8 +57,11 @@ int RunCli(const TArgs& args, TCliContext& context) {
       continue;
     const TArgs rest(args.begin() + 1, args.end());
     if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-      context.Out << "Usage: ostrel-cli " << command.Name << " " << command.Synopsis << "\n"
-                  << command.Summary << "\n";
+      const docs::THelpProgram program = CliProgramHelp();
+      for (const auto& help : program.Commands) {
+        if (help.Name == command.Name)
+          context.Out << docs::FormatCommandUsage(program, help);
+      }
       return kExitOk;
     }
     try {

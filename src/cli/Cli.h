@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docs/ProgramHelp.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -32,6 +34,10 @@ struct TCommand {
   std::string_view Synopsis; // arguments after the name, as shown by help
   std::string_view Summary;  // one line for the command list
   std::function<int(const TArgs& args, TCliContext& context)> Run;
+  // The rest of the command's help and manual page.
+  std::string_view Description = {};
+  std::vector<docs::THelpOption> Options = {};
+  bool FileArguments = false;
 };
 
 // The commands in the order help lists them.
@@ -41,5 +47,8 @@ const std::vector<TCommand>& Commands();
 int RunCli(const TArgs& args, TCliContext& context);
 
 void PrintUsage(std::ostream& out);
+
+// The usage of ostrel-cli and its commands: --help, the manual page and the completions.
+docs::THelpProgram CliProgramHelp();
 
 } // namespace ostrel::cli

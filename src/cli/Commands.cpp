@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/InterfacesCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
@@ -10,10 +11,14 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> kCommands = {
       {"version", "", "Print the program's name, version and licence",
        [](const TArgs&, TCliContext& context) { return RunCli({"--version"}, context); }},
-      {"vendor", "MAC...", "Print the network-card vendor of each MAC address", RunVendorCommand},
+      {"vendor", "MAC...", "Print the network-card vendor of each MAC address", RunVendorCommand,
+       "Each MAC address may be written with \"-\", \":\" or no separator; the first three bytes "
+       "name the vendor in the IEEE registry."},
       {"port", "PORT...", "Print the service description of each port number", RunPortCommand},
       {"ping", "ADDR [RETRIES [TIMEOUT_MS]]",
-       "Ping a host (ICMP echo) and print its mean round trip", RunPingCommand},
+       "Ping a host (ICMP echo) and print its mean round trip", RunPingCommand,
+       "Sends RETRIES echo requests (default 1), waiting up to TIMEOUT_MS milliseconds for each "
+       "answer (default 1000)."},
       {"arp", "ADDR", "Find a host's MAC by ARP, the neighbour table or the local adapters",
        RunArpCommand},
       {"netbios", "ADDR", "Ask a host for its NetBIOS names and MAC (node status)",
@@ -22,10 +27,55 @@ const std::vector<TCommand>& Commands() {
        RunResolveCommand},
       {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
       {"scan",
-       "START END [--threads N] [--icmp|--no-icmp] [--timeout MS] [--retries N] [--netbios] "
-       "[--arp] [--ipv6] [--ports LIST] [--deep|--no-deep] [--csv FILE] [--json] [--all]",
-       "Scan an IPv4 range and print the live hosts (and save them with --csv)", RunScanCommand},
-      {"open", "FILE.csv [--json]", "Print a saved device list", RunOpenCommand},
+       "TARGET... [OPTIONS]",
+       "Scan IPv4 targets and print the live hosts (and save them with --csv)",
+       RunScanCommand,
+       "A TARGET is an address (192.168.1.7), a block (192.168.1.0/24, scanned without its "
+       "network and broadcast addresses up to a /30), a range per part (192.168.1.1-254, "
+       "10.0.0-3.1-254, 192.168.1.*), a range of whole addresses (192.168.1.1-192.168.1.50) or "
+       "a host name (nas.example, or nas.example/24 for the block around it). Several targets "
+       "may be given, also separated by commas; each address is scanned once, in the order "
+       "given.\n\n"
+       "Two plain addresses alone are the first and the last address of a range, as in 'scan "
+       "192.168.1.1 192.168.1.254'. One scan takes at most 65536 addresses.\n\n"
+       "The table lists the hosts that answered, sorted by address; progress and the status "
+       "texts go to standard error. Ctrl+C cancels the scan and still prints what was found.",
+       {
+           {"-iL, --input-list", "FILE",
+            "Read targets from FILE: one or more per line, separated by commas or blanks; \"#\" "
+            "starts a comment.",
+            "file"},
+           {"--threads", "N", "Probe N hosts at once, from 1 to 255 (default 50)."},
+           {"--icmp|--no-icmp", "", "Ping each address (on by default)."},
+           {"--timeout", "MS", "Wait up to MS milliseconds for each echo answer (default 1000)."},
+           {"--retries", "N", "Send up to N echo requests, from 1 to 10 (default 1)."},
+           {"--netbios|--no-netbios", "",
+            "Ask each address for its NetBIOS names (off by default)."},
+           {"--arp|--no-arp", "",
+            "Send ARP to every address, not only to those that answered (off by default)."},
+           {"--ipv6|--no-ipv6", "", "Look up the IPv6 addresses of named hosts (off by default)."},
+           {"--ports", "LIST", "Probe the TCP ports of LIST, such as \"22,80,139,3389\"."},
+           {"--no-ports", "", "Probe no TCP ports."},
+           {"--deep|--no-deep", "", "Ask live hosts about themselves (on by default)."},
+           {"--csv", "FILE", "Save the hosts found as a device list.", "file"},
+           {"--json", "", "Print JSON instead of the table."},
+           {"--all", "", "List every address scanned, also those that did not answer."},
+           {"--local", "",
+            "Add the network of the interface that leads to the internet to the targets."},
+       }},
+      {"interfaces",
+       "[--json]",
+       "Print this machine's network interfaces, addresses and servers",
+       RunInterfacesCommand,
+       "",
+       {{"--json", "", "Print JSON with the traffic counters too."}}},
+      {"open",
+       "FILE.csv [--json]",
+       "Print a saved device list",
+       RunOpenCommand,
+       "",
+       {{"--json", "", "Print JSON instead of the table."}},
+       true},
   };
   return kCommands;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "cli/PlainText.h"
 #include "core/model/NetObject.h"
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 namespace ostrel::cli {
+
+// JSON strings: JsonString of cli/PlainText.h (every control escaped, valid UTF-8).
 
 // The device list's default visible columns as a text table: one header line, one line per
 // device, columns padded with blanks. The cell texts are those of the grid.

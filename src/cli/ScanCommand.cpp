@@ -1,8 +1,10 @@
 #include "cli/ScanCommand.h"
 
 #include "cli/DeviceTable.h"
+#include "cli/InterfacesCommand.h"
 #include "core/devices/DeviceFile.h"
 #include "core/devices/DeviceList.h"
+#include "core/discovery/NetworkConfiguration.h"
 #include "core/model/Prefs.h"
 #include "core/net/IPv4.h"
 #include "core/net/IntegerText.h"
@@ -13,6 +15,8 @@
 #include "core/scan/RangeList.h"
 #include "core/scan/ScanEngine.h"
 #include "core/scan/SystemHostProbes.h"
+#include "core/scan/Targets.h"
+#include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 
 #include <fmt/format.h>
@@ -30,12 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Larger ranges are refused: the scan keeps one work item per address in memory.
-constexpr std::int64_t kMaxAddresses = 65536;
-
 struct TScanOptions {
-  std::string First;
-  std::string Last;
+  std::vector<net::TIPv4> Addresses;
   model::TPrefs Prefs;
   std::string CsvFile;
   bool Json = false;
@@ -56,9 +56,10 @@ std::int64_t ReadNumber(const std::string& option, const std::string& text, std:
   return *value;
 }
 
-TScanOptions ParseScanOptions(const TArgs& args) {
+TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& resolve) {
   TScanOptions options;
   std::vector<std::string> positional;
+  std::vector<std::string> listed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
@@ -104,30 +105,30 @@ TScanOptions ParseScanOptions(const TArgs& args) {
       options.Json = true;
     else if (arg == "--all")
       options.All = true;
-    else if (arg.starts_with("-") && arg.size() > 1)
+    else if (arg == "-iL" || arg == "--input-list") {
+      const std::string& file = value();
+      for (auto& target : scan::ReadTargetFile(file))
+        listed.push_back(std::move(target));
+    } else if (arg.starts_with("-") && arg.size() > 1)
       throw TUsageError(fmt::format("unknown option '{}'", arg));
     else
       positional.push_back(arg);
   }
-  if (positional.size() != 2)
-    throw TUsageError("give the first and the last address of the range, such as "
-                      "'scan 192.168.1.1 192.168.1.254'");
-  for (const auto& address : positional) {
-    net::TIPv4 parsed;
-    if (!probes::TryParseDottedIPv4(address, parsed))
-      throw TUsageError(fmt::format("'{}' is not a valid IPv4 address", address));
+  if (positional.empty() && listed.empty())
+    throw TUsageError("give the addresses to scan: a range START END such as "
+                      "'scan 192.168.1.1 192.168.1.254', a block such as 192.168.1.0/24, a "
+                      "range such as 192.168.1.1-254, a host name, or -iL FILE");
+  try {
+    if (!listed.empty()) {
+      // A file's lines are targets of their own, never the two ends of a range.
+      positional.insert(positional.end(), listed.begin(), listed.end());
+      if (positional.size() == 2)
+        positional = {positional[0] + "," + positional[1]};
+    }
+    options.Addresses = scan::ParseTargets(positional, resolve, scan::kMaxScanAddresses);
+  } catch (const scan::ETargetError& error) {
+    throw TUsageError(error.what());
   }
-  options.First = positional[0];
-  options.Last = positional[1];
-  const std::int64_t count =
-      scan::CountIPv4Range(net::StrToIPv4(options.First), net::StrToIPv4(options.Last));
-  if (count == 0)
-    throw TUsageError(fmt::format("the range {} to {} is empty: the last address is below the "
-                                  "first",
-                                  options.First, options.Last));
-  if (count > kMaxAddresses)
-    throw TUsageError(fmt::format("the range {} to {} holds {} addresses; scan at most {} at once",
-                                  options.First, options.Last, count, kMaxAddresses));
   return options;
 }
 
@@ -258,11 +259,11 @@ std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> de
 } // namespace
 
 int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
-                bool icmpAvailable) {
+                bool icmpAvailable, const scan::TTargetResolver& resolve) {
   TScanOptions options;
   try {
-    options = ParseScanOptions(args);
-  } catch (const TUsageError& error) {
+    options = ParseScanOptions(args, resolve);
+  } catch (const EOstrelError& error) { // a usage or target error: nothing was probed
     context.Err << "ostrel-cli scan: " << error.what() << "\n";
     return kExitBadInput;
   }
@@ -278,7 +279,7 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
     scan::TScanEngine engine(list, probes, mainThread, observer);
     mainThread.SetEngine(&engine);
     engine.SetThreadNumber(options.Prefs.ThreadNumber);
-    engine.RunIPRangeCommand(options.First, options.Last, options.Prefs);
+    engine.RunIPRangeCommand(options.Addresses, options.Prefs);
     mainThread.SetEngine(nullptr);
   }
 
@@ -302,6 +303,11 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
 }
 
 int RunScanCommand(const TArgs& args, TCliContext& context) {
+  TArgs scanArgs = args;
+  platform::linux_os::TLinuxNetworkSource network;
+  discovery::TNetworkConfiguration config(network);
+  if (!ExpandLocalRange(scanArgs, context, config))
+    return kExitNothingFound;
   platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
   std::optional<refdata::TReferenceTables> tables;
   try {
@@ -313,7 +319,8 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
-  return RunScanWith(args, context, probes, backends.Icmp->IsAvailable());
+  return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),
+                     scan::MakeTargetResolver(*backends.Resolver));
 }
 
 int RunOpenCommand(const TArgs& args, TCliContext& context) {

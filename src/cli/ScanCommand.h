@@ -2,16 +2,17 @@
 
 #include "cli/Cli.h"
 #include "core/scan/HostProbes.h"
+#include "core/scan/Targets.h"
 
 namespace ostrel::cli {
 
-// ostrel-cli scan START END [OPTIONS]: scans the range with this system's probes.
+// ostrel-cli scan TARGET... [OPTIONS]: scans the targets with this system's probes.
 int RunScanCommand(const TArgs& args, TCliContext& context);
 
 // The same with given probes (tests use fakes). icmpAvailable false tells the user once how to
-// allow ICMP when the scan would ping.
+// allow ICMP when the scan would ping. Host names among the targets go to resolve.
 int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
-                bool icmpAvailable = true);
+                bool icmpAvailable = true, const scan::TTargetResolver& resolve = {});
 
 // ostrel-cli open FILE.csv [--json]: prints a saved device list.
 int RunOpenCommand(const TArgs& args, TCliContext& context);

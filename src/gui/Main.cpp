@@ -1,4 +1,5 @@
 #include "core/Error.h"
+#include "core/Version.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
@@ -6,22 +7,29 @@
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerMRU.h"
 #include "core/settings/SettingsLocation.h"
+#include "docs/ProgramHelp.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/main/Application.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/SingleInstance.h"
 #include "gui/settings/KeychainSecretStore.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
+#include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,7 +51,32 @@ std::vector<std::string> SplitAddresses(const std::string& joined) {
 
 int main(int argc, char** argv) {
   using namespace ostrel;
+  // Help and version need no display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << docs::FormatUsage(docs::GuiProgramHelp());
+      return 0;
+    }
+    if (arg == "--version" || arg == "-V") {
+      std::cout << kAppName << " " << kAppVersion << " (" << kAppLicense << ")\n";
+      return 0;
+    }
+  }
   gui::TApplication application(argc, argv);
+  // Qt has taken its own options out of the list; what is left are device-list files.
+  QStringList files = QCoreApplication::arguments().mid(1);
+  for (const QString& file : files) {
+    if (file.startsWith(QLatin1Char('-'))) {
+      std::cerr << "ostrel: unknown option '" << file.toStdString()
+                << "'. Run 'ostrel --help' for the usage.\n";
+      return 2;
+    }
+  }
+  gui::TSingleInstance instance(gui::TSingleInstance::DefaultServerPath());
+  if (!files.isEmpty() && instance.ForwardToRunning(files)) {
+    return 0;
+  }
   gui::InitGuiResources();
 
   // The program-wide objects in start-up order; they are released in reverse.
@@ -58,6 +91,9 @@ int main(int argc, char** argv) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
+
+  platform::linux_os::TLinuxNetworkSource networkSource;
+  platform::linux_os::TNetlinkChangeWatcher networkWatcher;
 
   gui::TTheme theme;
   theme.Apply(gui::TThemeKind::Light);
@@ -88,10 +124,37 @@ int main(int argc, char** argv) {
     services.Recent = &recent;
   }
   services.Probes = &probes;
+  services.Network = &networkSource;
+  services.NetworkWatcher = &networkWatcher;
   services.Resolve = [&backends](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
   };
   gui::TMainWindow window(theme, std::move(services));
   window.show();
+  auto openFiles = [&window, &recent, &storage](const QStringList& names) {
+    window.raise();
+    window.activateWindow();
+    for (const QString& name : names) {
+      if (!window.Action(QStringLiteral("acOpen"))->isEnabled()) {
+        gui::ErrorBox(
+            QCoreApplication::translate("ostrel", "Cannot open %1 while a scan runs.").arg(name));
+        return;
+      }
+      window.CheckSave();
+      try {
+        window.OpenFile(name);
+        if (storage != nullptr) {
+          recent.Add(name.toStdString());
+        }
+      } catch (const std::exception& error) {
+        gui::ErrorBox(QString::fromStdString(error.what()));
+      }
+    }
+  };
+  instance.Listen();
+  QObject::connect(&instance, &gui::TSingleInstance::FilesReceived, &window, openFiles);
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &window, [openFiles, files] { openFiles(files); });
+  }
   return gui::TApplication::exec();
 }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace ostrel::cli {
@@ -60,9 +61,11 @@ TEST_F(ScanCommandTest, BadInputIsRefusedBeforeAnyProbe) {
     std::string Message;
   };
   const TCase cases[] = {
-      {{}, "give the first and the last address"},
-      {{"10.0.0.1"}, "give the first and the last address"},
-      {{"10.0.0.1", "10.0.0.3", "10.0.0.4"}, "give the first and the last address"},
+      {{}, "give the addresses to scan"},
+      {{"10.0.0.1", "10.0.0.3", "unknown.lab"}, "cannot resolve 'unknown.lab'"},
+      {{"10.0.0.0/8"}, "holds 16777214 addresses"},
+      {{"-iL"}, "-iL needs a value"},
+      {{"-iL", "/nonexistent/targets"}, "cannot read the target file"},
       {{"10.0.0.1", "10.0.0.300"}, "'10.0.0.300' is not a valid IPv4 address"},
       {{"10.0.0", "10.0.0.3"}, "'10.0.0' is not a valid IPv4 address"},
       {{"10.0.0.9", "10.0.0.1"}, "the range 10.0.0.9 to 10.0.0.1 is empty"},
@@ -128,6 +131,26 @@ TEST_F(ScanCommandTest, AllAndJsonShowDeadHostsToo) {
   EXPECT_NE(run.Out.find("\"Name\": \"one.lab\""), std::string::npos);
   EXPECT_NE(run.Out.find("\"ICMP\": -1"), std::string::npos) << "--no-icmp sends no echo";
   EXPECT_EQ(Probes.Calls(Ip(1)).front(), "ReverseName");
+}
+
+TEST_F(ScanCommandTest, TargetsAndTargetFilesScanExactlyTheirAddresses) {
+  const fs::path list = TempFile("targets.txt");
+  {
+    std::ofstream file(list);
+    file << "# lab\n10.0.0.3 # the web server\n";
+  }
+  // One plain address and a file line are two targets, not the ends of a range.
+  const auto run = Scan({"10.0.0.1", "-iL", list.string(), "--all", "--json"}, Probes);
+  EXPECT_EQ(run.Code, kExitOk) << run.Err;
+  EXPECT_FALSE(Probes.Calls(Ip(1)).empty());
+  EXPECT_TRUE(Probes.Calls(Ip(2)).empty()) << "10.0.0.2 was not asked for";
+  EXPECT_FALSE(Probes.Calls(Ip(3)).empty());
+
+  const auto block = Scan({"10.0.0.0/30", "--all", "--json"}, Probes);
+  EXPECT_NE(block.Out.find("\"IPv4\": \"10.0.0.2\""), std::string::npos);
+  EXPECT_EQ(block.Out.find("\"IPv4\": \"10.0.0.0\""), std::string::npos) << "network address";
+  EXPECT_EQ(block.Out.find("\"IPv4\": \"10.0.0.3\""), std::string::npos) << "broadcast address";
+  fs::remove(list);
 }
 
 TEST_F(ScanCommandTest, NoAnswerMeansExitOne) {

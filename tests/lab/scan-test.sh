@@ -94,6 +94,29 @@ expect_eq "multi (second address): MAC" "$(value MAC "$(device 192.0.2.26)")" "$
 table_live=$(awk 'NR > 1 && $1 == "yes" { print $2 }' "$LAB_DIR/table" | sort -V | paste -sd' ')
 expect_eq "table: live hosts" "$table_live" "$expected_live"
 
+# The other target forms find the same hosts within their bounds.
+targets_live() { # TARGET... : the live addresses that a scan of the targets lists
+  ip netns exec "$LAB_SCANNER" "$CLI" scan "$@" --threads 64 --timeout 300 --arp 2>/dev/null |
+    awk 'NR > 1 && $1 == "yes" { print $2 }' | sort -V | paste -sd' '
+}
+within() { # FIRST LAST : the expected live addresses from FIRST to LAST (last octets)
+  tr ' ' '\n' <<<"$expected_live" | awk -F. -v a="$1" -v b="$2" '$4 >= a && $4 <= b' | paste -sd' '
+}
+expect_eq "targets: CIDR block" "$(targets_live 192.0.2.0/27)" "$(within 1 30)"
+expect_eq "targets: range per part" "$(targets_live 192.0.2.12-16)" "$(within 12 16)"
+expect_eq "targets: several with commas" "$(targets_live 192.0.2.11,192.0.2.13 192.0.2.26)" \
+  "192.0.2.11 192.0.2.13 192.0.2.26"
+expect_eq "targets: host name" "$(targets_live web.lab.test)" "192.0.2.12"
+printf '# lab\n192.0.2.11 # nbhost\n192.0.2.14-192.0.2.15\n' >"$LAB_DIR/targets.txt"
+expect_eq "targets: file" "$(targets_live -iL "$LAB_DIR/targets.txt")" "192.0.2.11 192.0.2.14 192.0.2.15"
+set +e
+ip netns exec "$LAB_SCANNER" "$CLI" scan 192.0.0.0/8 >/dev/null 2>"$LAB_DIR/stderr"
+code=$?
+set -e
+expect_eq "targets: a /8 is refused" "$code" "2"
+grep -q "holds 16777214 addresses" "$LAB_DIR/stderr" && ok "targets: /8 message" ||
+  fail "targets: /8 message: $(cat "$LAB_DIR/stderr")"
+
 echo "1..$checks"
 [ "$failures" -eq 0 ] || { echo "lab: $failures of $checks checks failed"; exit 1; }
 echo "lab: all $checks checks passed"

@@ -355,6 +355,18 @@ void TScanEngine::CompletionReport(TScanShared& shared, std::int64_t index,
 
 std::size_t TScanEngine::RunIPRangeCommand(const std::string& first, const std::string& last,
                                            const model::TPrefs& prefs) {
+  return RunIPRangeCommandWith(
+      [&] { return ListIPv4Range(net::StrToIPv4(first), net::StrToIPv4(last)); }, prefs);
+}
+
+std::size_t TScanEngine::RunIPRangeCommand(const std::vector<net::TIPv4>& addresses,
+                                           const model::TPrefs& prefs) {
+  return RunIPRangeCommandWith([&] { return addresses; }, prefs);
+}
+
+std::size_t
+TScanEngine::RunIPRangeCommandWith(const std::function<std::vector<net::TIPv4>()>& listAddresses,
+                                   const model::TPrefs& prefs) {
   FScan = true;
   SetStatus(std::string(kIPRangeScanStatus));
   FObserver.CommandStateChanged();
@@ -368,7 +380,7 @@ std::size_t TScanEngine::RunIPRangeCommand(const std::string& first, const std::
     FObserver.CommandStateChanged();
   };
   try {
-    const auto range = ListIPv4Range(net::StrToIPv4(first), net::StrToIPv4(last));
+    const auto range = listAddresses();
     std::vector<std::string> texts;
     texts.reserve(range.size());
     for (const auto address : range)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,9 @@ public:
   // with its status texts. Returns the number of addresses.
   std::size_t RunIPRangeCommand(const std::string& first, const std::string& last,
                                 const model::TPrefs& prefs);
+  // The same command over the addresses of parsed targets (see Targets.h), in their order.
+  std::size_t RunIPRangeCommand(const std::vector<net::TIPv4>& addresses,
+                                const model::TPrefs& prefs);
   // The rescan commands: scans the given address texts (the whole list or a selection).
   void RunRescanCommand(const std::vector<std::string>& addresses, const model::TPrefs& prefs);
 
@@ -71,6 +75,8 @@ private:
     std::vector<bool> RowEnded;
   };
 
+  std::size_t RunIPRangeCommandWith(const std::function<std::vector<net::TIPv4>()>& listAddresses,
+                                    const model::TPrefs& prefs);
   void RunHostTask(const std::shared_ptr<TScanShared>& shared);
   void CompletionReport(TScanShared& shared, std::int64_t index, const model::TTaskRecord& item,
                         const std::string& error);

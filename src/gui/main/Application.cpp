@@ -14,6 +14,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Ostrel"));
   setOrganizationName(QStringLiteral("Varlo"));
   setApplicationDisplayName(QStringLiteral("Ostrel"));
+  // Matches the desktop entry, so docks group the window with its launcher.
+  setDesktopFileName(QStringLiteral("net.varlo.Ostrel"));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -5,7 +5,9 @@
 #include "core/devices/DeviceFile.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
+#include "core/probes/AddressText.h"
 #include "core/scan/ScanEngine.h"
+#include "core/scan/Targets.h"
 #include "core/settings/LayoutManagerMRU.h"
 #include "gui/devices/ColumnsDialog.h"
 #include "gui/devices/DeviceListModel.h"
@@ -15,6 +17,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/network/NetworkController.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
@@ -143,6 +146,11 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   layout->addWidget(vertical, 1);
   layout->addWidget(CreateStatusBar());
   CreateMenus();
+  if (FServices.Network != nullptr) {
+    FNetwork = new TNetworkController(
+        {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
+        *FServices.Network, FServices.NetworkWatcher, this);
+  }
 
   auto* themes = new QActionGroup(this);
   for (const TThemeKind kind : {TThemeKind::Light, TThemeKind::Dark}) {
@@ -332,11 +340,13 @@ void TMainWindow::CreateRibbon() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setFixedWidth(134);
   }
-  FIP1->setToolTip(tr("First address of the range"));
-  FIP2->setToolTip(tr("Last address of the range"));
+  FIP1->setToolTip(tr("First address of the range, or targets such as 192.168.1.0/24, "
+                      "192.168.1.1-254 or a host name, separated by commas"));
+  FIP2->setToolTip(tr("Last address of the range; leave it empty when the first box holds "
+                      "targets"));
   auto* detect = MakeAction(QStringLiteral("acDetectRange"), tr("Detect local IP range"),
                             tr("Detect local IP range"), QStringLiteral("detectrange"));
-  detect->setEnabled(false); // needs the local-interface reader
+  detect->setEnabled(false); // until the local interfaces have been read
   FIP2->addAction(detect, QLineEdit::TrailingPosition);
   for (QLineEdit* edit : {FIP1, FIP2}) {
     connect(edit, &QLineEdit::returnPressed, this, [this] {
@@ -655,8 +665,11 @@ void TMainWindow::DeferredStart() {
     }
   }
   FStatUser->setText(user);
-  FStatIP->setText(tr("Local interface: not detected"));
-  FStatIP->setToolTip(tr("Reading the local interfaces comes with the interface support"));
+  if (FNetwork != nullptr) {
+    FNetwork->Start();
+  } else {
+    FStatIP->setText(tr("Local interface: not detected"));
+  }
   qobject_cast<QWidget*>(FStatStatus->parent())
       ->setToolTip(tr("%1 %2 - %3")
                        .arg(QString::fromUtf8(kAppName), QString::fromUtf8(kAppVersion),
@@ -679,6 +692,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FEngine->Cancel(); // the scan's wait loop then ends; the close goes on
   }
   CheckSave();
+  if (FNetwork != nullptr) {
+    FNetwork->Stop();
+  }
   event->accept(); // the layout and the settings are saved once the close is accepted
 }
 
@@ -872,10 +888,39 @@ void TMainWindow::OnIPRange() {
   if (FEngine == nullptr) {
     return;
   }
+  const std::string first = FIP1->text().trimmed().toStdString();
+  const std::string last = FIP2->text().trimmed().toStdString();
+  std::vector<std::string> boxes{first};
+  // The second box's blank value means "none" when the first box holds targets of its own.
+  if (!last.empty() && (scan::IsPlainAddress(first) || last != "0.0.0.0")) {
+    boxes.push_back(last);
+  }
+  auto resolveTexts = FServices.Resolve;
+  const scan::TTargetResolver resolve = [resolveTexts](const std::string& name) {
+    std::vector<net::TIPv4> addresses;
+    for (const std::string& text : resolveTexts ? resolveTexts(name) : std::vector<std::string>{}) {
+      net::TIPv4 address;
+      if (probes::TryParseDottedIPv4(text, address)) {
+        addresses.push_back(address);
+      }
+    }
+    return addresses;
+  };
+  // Host names among the targets are resolved off the GUI thread; errors reach the error dialog.
+  std::future<std::vector<net::TIPv4>> pending = std::async(
+      std::launch::async, [boxes, resolve] { return scan::ParseTargets(boxes, resolve); });
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    FMainThread->ProcessPending(std::chrono::milliseconds(20));
+  }
+  QApplication::restoreOverrideCursor();
+  const std::vector<net::TIPv4> addresses = pending.get();
   FEngine->SetThreadNumber(FPrefs.ThreadNumber);
-  const QString first = FIP1->text().trimmed();
-  const QString last = FIP2->text().trimmed();
-  FEngine->RunIPRangeCommand(first.toStdString(), last.toStdString(), FPrefs);
+  if (FNetwork != nullptr &&
+      !FNetwork->ConfirmRangeSize(static_cast<std::int64_t>(addresses.size()))) {
+    return;
+  }
+  FEngine->RunIPRangeCommand(addresses, FPrefs);
   FModel->Refresh();
   SetControls();
 }

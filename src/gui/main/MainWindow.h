@@ -39,6 +39,11 @@ namespace ostrel::settings {
 class TLayoutManagerMRU;
 } // namespace ostrel::settings
 
+namespace ostrel::os {
+class INetworkChangeWatcher;
+class INetworkSource;
+} // namespace ostrel::os
+
 namespace ostrel::gui {
 
 class TCaptionBar;
@@ -46,6 +51,7 @@ class TDeviceListModel;
 class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
+class TNetworkController;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -61,6 +67,10 @@ struct TMainServices {
   TMainSettings* Settings = nullptr;
   // The recent files, shown at the end of the "Open" menu; saved after the settings.
   settings::TLayoutManagerMRU* Recent = nullptr;
+  // The local network configuration and its change notification; without a source the
+  // interface fields, the range detection and the traffic chart stay off.
+  os::INetworkSource* Network = nullptr;
+  os::INetworkChangeWatcher* NetworkWatcher = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -78,6 +88,8 @@ public:
 
   [[nodiscard]] devices::TDeviceList& Devices() { return FOL; }
   [[nodiscard]] TDeviceListModel& DeviceModel() const { return *FModel; }
+  // The local-network side (interfaces, range detection, traffic chart); null without a source.
+  [[nodiscard]] TNetworkController* Network() const { return FNetwork; }
   [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
 
   void OpenFile(const QString& fileName);
@@ -217,6 +229,7 @@ private:
   QTreeView* FTree = nullptr;
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
+  TNetworkController* FNetwork = nullptr;
   QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;

@@ -150,6 +150,11 @@ QSplitter::handle { background: %border; }
   background: rgba(0,0,0,0.18); color: %statustext; text-align: center; max-height: 14px; }
 #gbStat QProgressBar::chunk { background: %accent; border-radius: 2px; }
 #ThreadButtons { background: %ribbon; border-top: 1px solid %border; }
+#gbIntfBar, #pIntf, #IntfChart { background: %ribbon; border: none; }
+#gbIntfBar QLabel, #pIntf QLabel { color: %text; }
+#gbIntfBar QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 1px 4px;
+  color: %text; background: transparent; }
+#gbIntfBar QToolButton:hover { background: %selection; border-color: %border; }
 QPushButton { border: 1px solid %border; border-radius: 4px; padding: 4px 14px; background: %base;
   color: %text; }
 QPushButton:hover { border-color: %accent; }

@@ -1,6 +1,7 @@
 #include "core/devices/DeviceFile.h"
 #include "core/model/DeviceColumn.h"
 #include "core/net/IPv4.h"
+#include "core/scan/Targets.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/devices/InspectorView.h"
 #include "gui/dialogs/MessageBoxes.h"
@@ -385,6 +386,30 @@ TEST_F(DeviceCommandsTest, RangeScanFillsTheGridAndTheThreadPanel) {
   EXPECT_FALSE(FWindow->findChild<QWidget*>("Gauge")->isVisible());
   EXPECT_TRUE(Enabled("acIPRange"));
   EXPECT_FALSE(Enabled("acCancel"));
+}
+
+TEST_F(DeviceCommandsTest, RangeBoxesTakeTargetsAndRefuseTooMany) {
+  FProbes.SetLive({net::StrToIPv4("10.9.2.3").Value});
+  FWindow->findChild<QLineEdit*>("eIP1")->setText("10.9.2.0/29");
+  FWindow->findChild<QLineEdit*>("eIP2")->setText("0.0.0.0");
+  FWindow->Action("acIPRange")->trigger();
+  auto* threads = FWindow->findChild<QTreeWidget*>("ThreadList");
+  ASSERT_EQ(threads->topLevelItemCount(), 6) << "a /29 without network and broadcast address";
+  EXPECT_EQ(threads->topLevelItem(0)->text(1), "10.9.2.1");
+  EXPECT_EQ(threads->topLevelItem(5)->text(1), "10.9.2.6");
+  EXPECT_EQ(Column(TDeviceColumn::IPv4Address), (QStringList{"10.9.2.3"}));
+
+  // A mistyped end address must not queue millions of tasks.
+  FWindow->findChild<QLineEdit*>("eIP1")->setText("10.0.0.1");
+  FWindow->findChild<QLineEdit*>("eIP2")->setText("10.200.0.1");
+  try {
+    FWindow->Action("acIPRange")->trigger();
+    ADD_FAILURE() << "a range of 13 million addresses was accepted";
+  } catch (const scan::ETargetError& error) {
+    EXPECT_NE(std::string(error.what()).find("scan at most 65536 at once"), std::string::npos);
+  }
+  EXPECT_EQ(threads->topLevelItemCount(), 6) << "the last scan's rows stay";
+  EXPECT_FALSE(FWindow->Scanning());
 }
 
 TEST_F(DeviceCommandsTest, ClosingDuringAScanCancelsItAndThenOffersToSave) {
