@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Version.h"
 #include "core/devices/DeviceFile.h"
+#include "core/lookup/WhoisLookup.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/AddressText.h"
@@ -16,7 +17,9 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
+#include "gui/lookups/WhoisDialog.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/printing/PrintController.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
@@ -106,6 +109,18 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   body->addWidget(CreateThreadPanel());
   body->addWidget(CreateInspectorPanel());
   body->addWidget(CreateClientPanel());
+  FPrint = new TPrintController(*this, *FTree->header(), *FModel, [this] { return FFileName; });
+  connect(Action(QStringLiteral("acPrint")), &QAction::triggered, FPrint, &TPrintController::Print);
+  connect(Action(QStringLiteral("acWhoIs")), &QAction::triggered, this,
+          [this] { TWhoisDialog::Execute(this, QString()); });
+  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this, [this] {
+    std::vector<model::TNetObject> selected;
+    for (const int position : SelectedPositions()) {
+      if (auto record = FModel->RecordAt(FModel->RowOf(position)))
+        selected.push_back(std::move(*record));
+    }
+    TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)));
+  });
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
@@ -272,8 +287,7 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext",
-                           "acWhoIs", "acWhoIsContext", "acExtIP"}) {
+  for (const char* name : {"acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext", "acExtIP"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);

@@ -43,6 +43,7 @@ namespace ostrel::gui {
 
 class TCaptionBar;
 class TDeviceListModel;
+class TPrintController;
 class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
@@ -215,6 +216,7 @@ private:
   TInspectorView* FInspector = nullptr;
   TCollapsiblePanel* FClientPanel = nullptr;
   QTreeView* FTree = nullptr;
+  TPrintController* FPrint = nullptr; // the Print command and its options (FPO)
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
   QProgressBar* FGauge = nullptr;
