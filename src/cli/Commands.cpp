@@ -84,6 +84,27 @@ const std::vector<TCommand>& Commands() {
            {"--convert", "", "Resolve domain names and look up their first IPv4 address."},
            {"--json", "", "Print JSON instead of text."},
        }},
+      {"vt",
+       "DOMAIN [--host URL] [--json]",
+       "Print a domain's reputation report from the VirusTotal service",
+       RunVTCommand,
+       "Asks version 2 of the VirusTotal interface for the domain report and the URL report of "
+       "DOMAIN. It needs your own API key (free after signing up at www.virustotal.com) in the "
+       "environment variable OSTREL_VT_API_KEY.",
+       {
+           {"--host", "URL", "Send the requests to URL (default https://www.virustotal.com)."},
+           {"--json", "", "Print JSON instead of text."},
+       }},
+      {"external-ip",
+       "[--url URL] [--json]",
+       "Print the address and location under which this network is seen from the internet",
+       RunExternalIpCommand,
+       "Asks a web service that answers with a JSON object (by default "
+       "https://ipinfo.io/json) and prints its members, one per line.",
+       {
+           {"--url", "URL", "Ask the service at URL instead."},
+           {"--json", "", "Print the service's members as a JSON object."},
+       }},
       {"print",
        "FILE.csv --pdf OUT.pdf [OPTIONS]",
        "Write a saved device list as a printed report (PDF)",

@@ -4,6 +4,7 @@
 #include "core/devices/PrintLayout.h"
 #include "core/model/FormatSettings.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -104,16 +105,16 @@ int RunPrintCommand(const TArgs& args, TCliContext& context) {
   const auto table = devices::BuildReportTable(parsed.Options, devices::DefaultGridColumns(),
                                                devices, model::FixedFormatSettings());
 #ifdef OSTREL_WITH_REPORT
-  // Fonts need a GUI application; the command line has no display, so it draws offscreen.
+  // Fonts need a GUI application; the command line has no display, so it draws offscreen. Qt
+  // keeps argc and argv and removes the options it read, so they are fresh for every run.
+  std::string name = "ostrel-cli";
+  std::string option = "-platform";
+  std::string platform = "offscreen";
+  int argc = 3;
+  std::array<char*, 4> argv = {name.data(), option.data(), platform.data(), nullptr};
   std::unique_ptr<QGuiApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    static int argc = 3;
-    static char name[] = "ostrel-cli";
-    static char option[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  if (QCoreApplication::instance() == nullptr)
+    application = std::make_unique<QGuiApplication>(argc, argv.data());
   QString error;
   if (!report::WritePdfReport(table,
                               parsed.Options.Orientation == model::TPrintOrientation::Landscape,

@@ -1,8 +1,5 @@
 #include "gui/lookups/WhoisDialog.h"
 
-#include "core/model/TextHelpers.h"
-#include "core/probes/NameResolution.h"
-#include "platform/linux/LinuxResolver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,16 +233,13 @@ void TWhoisDialog::ShowResults(const std::vector<lookup::TWhoisResult>& results)
   FStatus->setText(tr("%1 of %2 record(s) found").arg(found).arg(results.size()));
 }
 
-void TWhoisDialog::Execute(QWidget* parent, const QString& query) {
-  auto resolver = std::make_shared<platform::linux_os::TLinuxResolver>();
+void TWhoisDialog::Execute(QWidget* parent, const QString& query,
+                           lookup::TNameToAddress resolve) {
   TWhoisDialog dialog(
       [](const lookup::TWhoisEndpoint& server, const std::string& text) {
         return lookup::QueryWhois(server, text);
       },
-      [resolver](const std::string& name) {
-        return model::GetListItem(probes::GetIPv4AddressesByName(name, *resolver));
-      },
-      parent);
+      std::move(resolve), parent);
   dialog.SetQuery(query);
   if (!query.trimmed().isEmpty())
     dialog.Search();

@@ -59,7 +59,7 @@ public:
   [[nodiscard]] QList<TWhoisResultPanel*> Panels() const;
 
   // Opens the dialog with a query, searching at once when it is not empty.
-  static void Execute(QWidget* parent, const QString& query);
+  static void Execute(QWidget* parent, const QString& query, lookup::TNameToAddress resolve);
 
 signals:
   void SearchFinished();

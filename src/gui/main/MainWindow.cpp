@@ -17,6 +17,7 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
+#include "gui/lookups/LookupCommands.h"
 #include "gui/lookups/WhoisDialog.h"
 #include "gui/main/QtMainThread.h"
 #include "gui/printing/PrintController.h"
@@ -111,16 +112,28 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   body->addWidget(CreateClientPanel());
   FPrint = new TPrintController(*this, *FTree->header(), *FModel, [this] { return FFileName; });
   connect(Action(QStringLiteral("acPrint")), &QAction::triggered, FPrint, &TPrintController::Print);
+  const lookup::TNameToAddress firstAddress = [this](const std::string& name) {
+    const auto addresses = FServices.Resolve ? FServices.Resolve(name) : std::vector<std::string>();
+    return addresses.empty() ? std::string() : addresses.front();
+  };
   connect(Action(QStringLiteral("acWhoIs")), &QAction::triggered, this,
-          [this] { TWhoisDialog::Execute(this, QString()); });
-  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this, [this] {
+          [this, firstAddress] { TWhoisDialog::Execute(this, QString(), firstAddress); });
+  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this, [this, firstAddress] {
     std::vector<model::TNetObject> selected;
     for (const int position : SelectedPositions()) {
       if (auto record = FModel->RecordAt(FModel->RowOf(position)))
         selected.push_back(std::move(*record));
     }
-    TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)));
+    TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)),
+                          firstAddress);
   });
+  FLookups = new TLookupCommands(*this, FPrefs, FServices.Http, FServices.Resolve, *FIP1, *FIP2);
+  connect(Action(QStringLiteral("acVT")), &QAction::triggered, FLookups,
+          &TLookupCommands::VirusTotal);
+  connect(Action(QStringLiteral("acExtIP")), &QAction::triggered, FLookups,
+          &TLookupCommands::ExternalIP);
+  connect(Action(QStringLiteral("acGetIP")), &QAction::triggered, FLookups,
+          &TLookupCommands::GetIP);
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
@@ -287,7 +300,7 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
-  for (const char* name : {"acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext", "acExtIP"}) {
+  for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);

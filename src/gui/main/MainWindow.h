@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
+#include "core/os/HttpClient.h"
 #include "core/scan/ScanObserver.h"
 #include "core/settings/PrefsValues.h"
 #endif
@@ -44,6 +45,7 @@ namespace ostrel::gui {
 class TCaptionBar;
 class TDeviceListModel;
 class TPrintController;
+class TLookupCommands;
 class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
@@ -62,6 +64,8 @@ struct TMainServices {
   TMainSettings* Settings = nullptr;
   // The recent files, shown at the end of the "Open" menu; saved after the settings.
   settings::TLayoutManagerMRU* Recent = nullptr;
+  // HTTPS for the web lookups ("VirusTotal...", "Detect external IP...").
+  os::IHttpClient* Http = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -217,6 +221,7 @@ private:
   TCollapsiblePanel* FClientPanel = nullptr;
   QTreeView* FTree = nullptr;
   TPrintController* FPrint = nullptr; // the Print command and its options (FPO)
+  TLookupCommands* FLookups = nullptr; // the web and name lookups of the tools group
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
   QProgressBar* FGauge = nullptr;
