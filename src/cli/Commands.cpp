@@ -97,7 +97,7 @@ const std::vector<TCommand>& Commands() {
        }},
       {"external-ip",
        "[--url URL] [--json]",
-       "Print the address and location under which this network is seen from the internet",
+       "Print the address under which this network is seen from the internet",
        RunExternalIpCommand,
        "Asks a web service that answers with a JSON object (by default "
        "https://ipinfo.io/json) and prints its members, one per line.",

@@ -116,10 +116,9 @@ int RunPrintCommand(const TArgs& args, TCliContext& context) {
   if (QCoreApplication::instance() == nullptr)
     application = std::make_unique<QGuiApplication>(argc, argv.data());
   QString error;
-  if (!report::WritePdfReport(table,
-                              parsed.Options.Orientation == model::TPrintOrientation::Landscape,
-                              QString::fromStdString(parsed.Pdf), QDateTime::currentDateTime(),
-                              &error)) {
+  if (!report::WritePdfReport(
+          table, parsed.Options.Orientation == model::TPrintOrientation::Landscape,
+          QString::fromStdString(parsed.Pdf), QDateTime::currentDateTime(), &error)) {
     context.Err << "ostrel-cli print: " << error.toStdString() << '\n';
     return kExitBadInput;
   }

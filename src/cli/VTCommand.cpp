@@ -72,7 +72,8 @@ int RunVTWith(const TArgs& args, TCliContext& context, os::IHttpClient& http,
   }
   nlohmann::ordered_json scans = nlohmann::ordered_json::array();
   for (const auto& scan : urls.scans)
-    scans.push_back({{"scanner", scan.AVName}, {"detected", scan.detected}, {"result", scan.result}});
+    scans.push_back(
+        {{"scanner", scan.AVName}, {"detected", scan.detected}, {"result", scan.result}});
   nlohmann::ordered_json resolutions = nlohmann::ordered_json::array();
   for (const auto& resolution : report.resolutions)
     resolutions.push_back(resolution.host);
@@ -104,13 +105,13 @@ int RunVTWith(const TArgs& args, TCliContext& context, os::IHttpClient& http,
         continue;
       context.Out << name << ": "
                   << text::NeutraliseControlChars(value.is_string() ? value.get<std::string>()
-                                                                     : value.dump())
+                                                                    : value.dump())
                   << '\n';
     }
     for (const auto& scan : urls.scans)
       context.Out << "  " << text::NeutraliseControlChars(scan.AVName) << ": "
-                  << text::NeutraliseControlChars(scan.result) << (scan.detected ? " (detected)" : "")
-                  << '\n';
+                  << text::NeutraliseControlChars(scan.result)
+                  << (scan.detected ? " (detected)" : "") << '\n';
   }
   return report.response_code == 1 ? kExitOk : kExitNothingFound;
 }

@@ -1,7 +1,7 @@
 #include "cli/LookupCommands.h"
 
-#include "core/probes/NameResolution.h"
 #include "core/model/TextHelpers.h"
+#include "core/probes/NameResolution.h"
 #include "platform/linux/LinuxResolver.h"
 
 #include <nlohmann/json.hpp>
@@ -17,8 +17,7 @@ namespace {
 nlohmann::json ResultJson(const lookup::TWhoisResult& result) {
   nlohmann::json hops = nlohmann::json::array();
   for (const auto& hop : result.Hops) {
-    nlohmann::json item = {{"server", lookup::WhoisEndpointText(hop.Server)},
-                           {"query", hop.Query}};
+    nlohmann::json item = {{"server", lookup::WhoisEndpointText(hop.Server)}, {"query", hop.Query}};
     if (!hop.Error.empty())
       item["error"] = hop.Error;
     hops.push_back(std::move(item));

@@ -32,9 +32,9 @@ QFont MakeFont(const QStringList& families, QFont::StyleHint hint, int points, b
 }
 
 QFont TitleFont() {
-  return MakeFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("DejaVu Sans")},
-                  QFont::SansSerif, 10, true);
+  return MakeFont(
+      {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+      QFont::SansSerif, 10, true);
 }
 
 QFont SmallFont() {
@@ -65,9 +65,9 @@ QString TReportPainter::ProductLine() {
 int TReportPainter::Paint(QPainter& painter, QPagedPaintDevice& device) const {
   // One report unit is one screen pixel.
   const double unit = device.logicalDpiX() / kScreenDpi;
-  const QRectF area = QRectF(0, 0, device.width(), device.height())
-                          .adjusted(kMarginX * unit, kMarginY * unit, -kMarginX * unit,
-                                    -kMarginY * unit);
+  const QRectF area =
+      QRectF(0, 0, device.width(), device.height())
+          .adjusted(kMarginX * unit, kMarginY * unit, -kMarginX * unit, -kMarginY * unit);
   const QString printedAt = QLocale().toString(FPrintedAt, QLocale::ShortFormat);
 
   painter.setFont(RowFont(false));
@@ -98,22 +98,23 @@ int TReportPainter::Paint(QPainter& painter, QPagedPaintDevice& device) const {
     if (number == 0) {
       painter.setFont(TitleFont());
       const double titleHeight = painter.fontMetrics().height();
-      painter.drawText(QRectF(area.left() + 5 * unit, area.top() + 5 * unit, area.width() / 2,
-                              titleHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(FTable.Title));
+      painter.drawText(
+          QRectF(area.left() + 5 * unit, area.top() + 5 * unit, area.width() / 2, titleHeight),
+          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(FTable.Title));
       painter.setFont(SmallFont());
-      painter.drawText(QRectF(area.center().x(), area.top() + 5 * unit,
-                              area.width() / 2 - 5 * unit, titleHeight),
+      painter.drawText(QRectF(area.center().x(), area.top() + 5 * unit, area.width() / 2 - 5 * unit,
+                              titleHeight),
                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ProductLine());
     }
 
     painter.setFont(RowFont(true));
     const double textHeight = painter.fontMetrics().height();
     for (const auto& column : FTable.Columns)
-      painter.drawText(columnRect(column, page.HeaderTop, textHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       painter.fontMetrics().elidedText(Text(column.Caption), Qt::ElideRight,
-                                                        static_cast<int>((column.Width - 10) * unit)));
+      painter.drawText(
+          columnRect(column, page.HeaderTop, textHeight),
+          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+          painter.fontMetrics().elidedText(Text(column.Caption), Qt::ElideRight,
+                                           static_cast<int>((column.Width - 10) * unit)));
     painter.save();
     painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
     const double ruleY = page.HeaderTop + textHeight + unit;

@@ -72,9 +72,9 @@ TEST_F(PrintCommandTest, WritesTheChosenColumnsInFileOrderOverSeveralPages) {
   const fs::path pdf = FFolder / "list.pdf";
   devices::SaveDeviceFile(csv, devices);
 
-  const auto run = test::RunCliArgs({"print", csv.string(), "--pdf", pdf.string(), "--title",
-                                     "Inventory", "--columns", "Name,Model,NIC Vendor",
-                                     "--use-description"});
+  const auto run =
+      test::RunCliArgs({"print", csv.string(), "--pdf", pdf.string(), "--title", "Inventory",
+                        "--columns", "Name,Model,NIC Vendor", "--use-description"});
   ASSERT_EQ(run.Code, kExitOk) << run.Err;
   const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty());

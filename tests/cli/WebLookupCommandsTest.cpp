@@ -41,8 +41,7 @@ protected:
     FHttp = std::make_unique<platform::linux_os::TCurlHttpClient>(options);
   }
 
-  template <typename TRunCommand>
-  TRun Run(TRunCommand run) {
+  template <typename TRunCommand> TRun Run(TRunCommand run) {
     std::ostringstream out;
     std::ostringstream err;
     TCliContext context{out, err, nullptr};
@@ -101,14 +100,13 @@ TEST_F(WebLookupCommandsTest, VtSendsTheDomainAndKeyAndReportsTheAnswer) {
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.Name);
-    THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey,
-                            [&](const THttpTestRequest& request) {
-                              if (request.Target.starts_with("/vtapi/v2/domain/report"))
-                                return item.Domain;
-                              return THttpTestResponse{
-                                  200, R"({"response_code":1,"positives":1,"total":3,
+    THttpsTestServer server(
+        FCerts.ServerCert, FCerts.ServerKey, [&](const THttpTestRequest& request) {
+          if (request.Target.starts_with("/vtapi/v2/domain/report"))
+            return item.Domain;
+          return THttpTestResponse{200, R"({"response_code":1,"positives":1,"total":3,
                                          "scans":{"Engine":{"detected":true,"result":"bad"}}})"};
-                            });
+        });
     const auto run = Run([&](TCliContext& context) {
       return RunVTWith({"exa mple.com", "--host", server.BaseUrl(), "--json"}, context, *FHttp,
                        "s3cr&t");
@@ -135,8 +133,9 @@ TEST_F(WebLookupCommandsTest, VtSendsTheDomainAndKeyAndReportsTheAnswer) {
 }
 
 TEST_F(WebLookupCommandsTest, VtWithoutAKeySendsNothingAndSaysHowToGetOne) {
-  THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey,
-                          [](const THttpTestRequest&) { return THttpTestResponse{200, "{}"}; });
+  THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey, [](const THttpTestRequest&) {
+    return THttpTestResponse{200, "{}"};
+  });
   const auto run = Run([&](TCliContext& context) {
     return RunVTWith({"example.com", "--host", server.BaseUrl()}, context, *FHttp, "");
   });

@@ -2,6 +2,7 @@
 #include "support/CliRunner.h"
 #include "support/LoopbackTcpServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,8 +19,9 @@ TEST(WhoisCommandTest, AsksTheGivenServerFollowsItsReferralAndPrintsJson) {
   const auto run = test::RunCliArgs(
       {"whois", "--server", registry.Endpoint(), "www.example.com,", "other.example", "--json"});
   ASSERT_EQ(run.Code, kExitOk) << run.Err;
-  EXPECT_EQ(registry.Requests(),
-            (std::vector<std::string>{"example.com\r\n", "other.example\r\n"}));
+  auto requests = registry.Requests(); // the two queries run at the same time
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ(requests, (std::vector<std::string>{"example.com\r\n", "other.example\r\n"}));
   EXPECT_EQ(registrar.Requests().size(), 2U);
 
   const auto json = nlohmann::json::parse(run.Out);

@@ -118,11 +118,12 @@ void THttpsTestServer::Serve(int client) {
     if (count <= 0)
       break;
     data.append(buffer, static_cast<std::size_t>(count));
-    if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+    if (headerEnd == std::string::npos &&
+        (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
       const std::string head = Lower(data.substr(0, headerEnd));
       const std::size_t length = head.find("content-length:");
-      wanted = headerEnd + 4 +
-               (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
+      wanted =
+          headerEnd + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
     }
     if (headerEnd != std::string::npos && data.size() >= wanted)
       break;
@@ -138,8 +139,8 @@ void THttpsTestServer::Serve(int client) {
     std::size_t at = firstLineEnd;
     while (at != std::string::npos && at < head.size()) {
       const std::size_t next = head.find("\r\n", at + 2);
-      const std::string line = head.substr(at + 2, next == std::string::npos ? std::string::npos
-                                                                             : next - at - 2);
+      const std::string line =
+          head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
       const std::size_t colon = line.find(':');
       if (colon != std::string::npos)
         request.Headers[Lower(line.substr(0, colon))] =
@@ -153,9 +154,9 @@ void THttpsTestServer::Serve(int client) {
     FRequests.push_back(request);
   }
   const THttpTestResponse response = FHandler(request);
-  const std::string answer = "HTTP/1.1 " + std::to_string(response.Status) + " X\r\nContent-Type: " +
-                             response.ContentType + "\r\nContent-Length: " +
-                             std::to_string(response.Body.size()) +
+  const std::string answer = "HTTP/1.1 " + std::to_string(response.Status) +
+                             " X\r\nContent-Type: " + response.ContentType +
+                             "\r\nContent-Length: " + std::to_string(response.Body.size()) +
                              "\r\nConnection: close\r\n\r\n" + response.Body;
   SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
   SSL_shutdown(ssl);

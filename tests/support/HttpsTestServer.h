@@ -29,7 +29,7 @@ struct TTestCertificates {
 
 struct THttpTestRequest {
   std::string Method;
-  std::string Target; // path and query as sent
+  std::string Target;                         // path and query as sent
   std::map<std::string, std::string> Headers; // names in lower case
   std::string Body;
 };

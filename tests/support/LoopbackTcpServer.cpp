@@ -65,8 +65,7 @@ void TLoopbackTcpServer::Run() {
     std::string request;
     char buffer[4096];
     // The request ends at the first LF; bounded so a silent client cannot stall the server.
-    for (int round = 0; round < 100 && request.find('\n') == std::string::npos && !FStop;
-         ++round) {
+    for (int round = 0; round < 100 && request.find('\n') == std::string::npos && !FStop; ++round) {
       pollfd wait{client, POLLIN, 0};
       if (::poll(&wait, 1, 20) <= 0)
         continue;

@@ -14,10 +14,10 @@ TExternalAddressInfo ParseExternalAddress(std::string_view body) {
   for (const auto& [name, value] : json.items()) {
     if (value.is_null())
       continue;
-    info.emplace_back(name, value.is_string()
-                                ? value.get<std::string>()
-                                : value.dump(-1, ' ', false,
-                                             nlohmann::json::error_handler_t::replace));
+    info.emplace_back(name,
+                      value.is_string()
+                          ? value.get<std::string>()
+                          : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }
   return info;
 }

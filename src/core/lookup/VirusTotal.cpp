@@ -44,8 +44,7 @@ const TJson& Member(const TJson& object, const char* name) {
   return found != object.end() && found->is_object() ? *found : kEmpty;
 }
 
-template <typename TFill>
-void ForEachObject(const TJson& object, const char* name, TFill fill) {
+template <typename TFill> void ForEachObject(const TJson& object, const char* name, TFill fill) {
   const auto found = object.find(name);
   if (found == object.end() || !found->is_array())
     return;
@@ -154,8 +153,7 @@ std::string Join(const std::vector<std::string>& items, const std::string& separ
 }
 
 // A status other than 200 as the one record of a multi-item answer.
-template <typename TRecord>
-std::vector<TRecord> StatusRecords(long status) {
+template <typename TRecord> std::vector<TRecord> StatusRecords(long status) {
   TRecord record;
   record.response_code = static_cast<int>(status);
   record.verbose_msg = VirusTotalStatusMessage(status);
@@ -200,8 +198,7 @@ TvtDate ParseVirusTotalDate(const std::string& text) {
     return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
                                          std::chrono::day{day}};
-  if (!date.ok() || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 ||
-      second < 0)
+  if (!date.ok() || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 || second < 0)
     return std::nullopt;
   return std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
          std::chrono::seconds{second};
@@ -277,9 +274,9 @@ os::THttpResponse TVirusTotalAPI::Get(const std::string& path, const std::string
                                       const std::string& value) {
   if (FApiKey.empty())
     throw EVirusTotalKeyMissing();
-  return FHttp.Send({FHost + path + "?" + name + "=" + os::UrlEncode(value) +
-                         "&apikey=" + os::UrlEncode(FApiKey),
-                     {}});
+  return FHttp.Send(
+      {FHost + path + "?" + name + "=" + os::UrlEncode(value) + "&apikey=" + os::UrlEncode(FApiKey),
+       {}});
 }
 
 os::THttpResponse TVirusTotalAPI::Post(const std::string& path,
@@ -332,8 +329,7 @@ TvtURLReport TVirusTotalAPI::reportURL(const std::string& url, bool scan) {
 }
 
 std::vector<TvtFileReport> TVirusTotalAPI::reportFile(const std::vector<std::string>& hashes) {
-  const auto response =
-      Post("/vtapi/v2/file/report", {{"resource", Join(hashes, ", "), false}});
+  const auto response = Post("/vtapi/v2/file/report", {{"resource", Join(hashes, ", "), false}});
   if (response.Status != 200)
     return StatusRecords<TvtFileReport>(response.Status);
   return ParseFileReports(response.Body, hashes.size());
@@ -350,8 +346,7 @@ TvtFileReport TVirusTotalAPI::reportFile(const std::string& hash) {
 }
 
 std::vector<TvtFileSend> TVirusTotalAPI::rescanFile(const std::vector<std::string>& hashes) {
-  const auto response =
-      Post("/vtapi/v2/file/rescan", {{"resource", Join(hashes, ", "), false}});
+  const auto response = Post("/vtapi/v2/file/rescan", {{"resource", Join(hashes, ", "), false}});
   return ParseFileSends(response.Body, hashes.size());
 }
 

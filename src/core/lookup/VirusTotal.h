@@ -9,6 +9,10 @@
 
 namespace ostrel::lookup {
 
+// The records and operations keep the client's established names, which follow the service's
+// JSON members (response_code, scan_date, ...).
+// NOLINTBEGIN(readability-identifier-naming)
+
 // Dates of the service, in UTC; nullopt when the answer has none.
 using TvtDate = std::optional<std::chrono::sys_seconds>;
 
@@ -61,9 +65,9 @@ struct TvtDomainReport {
   std::string Forcepoint_ThreatSeeker_category;
   std::vector<TvtURLSample> undetected_referrer_samples; // not filled
   std::vector<TvtURLResolution> resolutions;
-  std::vector<std::string> subdomains;      // not filled
+  std::vector<std::string> subdomains; // not filled
   std::vector<std::string> categories;
-  std::vector<std::string> domain_siblings; // not filled
+  std::vector<std::string> domain_siblings;      // not filled
   std::vector<TvtURLUndetected> undetected_urls; // not filled
   std::string whois;
   int response_code = 0;
@@ -75,16 +79,16 @@ struct TvtDomainReport {
 };
 
 struct TvtIPreport {
-  std::vector<TvtURLUndetected> undetected_urls;               // not filled
-  std::vector<TvtURLSample> undetected_downloaded_samples;     // not filled
+  std::vector<TvtURLUndetected> undetected_urls;           // not filled
+  std::vector<TvtURLSample> undetected_downloaded_samples; // not filled
   std::string country;
   int response_code = 0;
   std::string as_owner;
   std::vector<TvtURLDetected> detected_urls;
   std::string verbose_msg;
-  std::vector<TvtURLSample> detected_downloaded_samples;       // not filled
+  std::vector<TvtURLSample> detected_downloaded_samples; // not filled
   std::vector<TvtURLResolution> resolutions;
-  std::vector<TvtURLSample> detected_communicating_samples;    // not filled
+  std::vector<TvtURLSample> detected_communicating_samples; // not filled
   int asn = 0;
 };
 
@@ -150,6 +154,8 @@ struct TvtURLSend {
   TvtDate scan_date;
 };
 
+// NOLINTEND(readability-identifier-naming)
+
 // Raised before any request when no API key is set.
 class EVirusTotalKeyMissing : public EOstrelError {
 public:
@@ -166,8 +172,7 @@ public:
 [[nodiscard]] TvtDomainReport ParseDomainReport(std::string_view body);
 [[nodiscard]] TvtIPreport ParseIPReport(std::string_view body);
 [[nodiscard]] std::vector<TvtURLReport> ParseURLReports(std::string_view body, std::size_t limit);
-[[nodiscard]] std::vector<TvtFileReport> ParseFileReports(std::string_view body,
-                                                          std::size_t limit);
+[[nodiscard]] std::vector<TvtFileReport> ParseFileReports(std::string_view body, std::size_t limit);
 [[nodiscard]] std::vector<TvtFileSend> ParseFileSends(std::string_view body, std::size_t limit);
 [[nodiscard]] std::vector<TvtURLSend> ParseURLSends(std::string_view body, std::size_t limit);
 
@@ -175,6 +180,7 @@ public:
 // is read; requests go over the given HTTP client (certificates verified) to Host. There is no
 // built-in key: without ApiKey every operation raises EVirusTotalKeyMissing. Failures without an
 // HTTP status raise os::EHttpError.
+// NOLINTBEGIN(readability-identifier-naming)
 class TVirusTotalAPI {
 public:
   static constexpr const char* kDefaultHost = "https://www.virustotal.com";
@@ -204,5 +210,6 @@ private:
   std::string FHost;
   std::string FApiKey;
 };
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace ostrel::lookup

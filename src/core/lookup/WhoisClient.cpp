@@ -65,8 +65,7 @@ int Connect(const TWhoisEndpoint& server, TClock::time_point deadline, std::stri
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
   error = "cannot connect to " + WhoisEndpointText(server);
   for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-    const int fd = ::socket(address->ai_family,
-                            address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+    const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                             address->ai_protocol);
     if (fd < 0)
       continue;

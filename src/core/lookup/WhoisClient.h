@@ -17,8 +17,8 @@ struct TWhoisLimits {
 
 struct TWhoisAnswer {
   bool Ok = false;
-  std::string Bytes;  // the reply as received (at most MaxBytes)
-  std::string Error;  // why there is no complete answer
+  std::string Bytes; // the reply as received (at most MaxBytes)
+  std::string Error; // why there is no complete answer
   bool Truncated = false;
 };
 

@@ -154,9 +154,8 @@ std::vector<TWhoisResult> LookupWhoisAll(const std::vector<std::string>& entries
   std::vector<std::future<TWhoisResult>> pending;
   pending.reserve(entries.size());
   for (const auto& entry : entries)
-    pending.push_back(std::async(std::launch::async, [&, entry] {
-      return LookupWhois(entry, options, query, resolve);
-    }));
+    pending.push_back(std::async(
+        std::launch::async, [&, entry] { return LookupWhois(entry, options, query, resolve); }));
   std::vector<TWhoisResult> results;
   results.reserve(pending.size());
   for (auto& future : pending)

@@ -40,7 +40,7 @@ struct TPrefs {
   std::string VTHost = "https://www.virustotal.com";
   // "ExtIPURL": the service that tells the external address, answering JSON
   std::string ExtIPURL = "https://ipinfo.io/json";
-  TCreds Creds;                      // "Creds": stored credentials
+  TCreds Creds; // "Creds": stored credentials
 
   friend bool operator==(const TPrefs&, const TPrefs&) = default;
 };

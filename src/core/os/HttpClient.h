@@ -11,13 +11,13 @@ namespace ostrel::os {
 // A part of a multipart/form-data body: a plain field, or the contents of a local file.
 struct THttpFormPart {
   std::string Name;
-  std::string Value;    // the field's text, or the path of the file
+  std::string Value; // the field's text, or the path of the file
   bool IsFile = false;
 };
 
 struct THttpRequest {
-  std::string Url;                   // absolute http:// or https:// URL
-  std::vector<THttpFormPart> Form;   // empty: GET; otherwise POST multipart/form-data
+  std::string Url;                 // absolute http:// or https:// URL
+  std::vector<THttpFormPart> Form; // empty: GET; otherwise POST multipart/form-data
 };
 
 struct THttpResponse {

@@ -14,17 +14,18 @@
 
 namespace ostrel::gui {
 
-TLookupCommands::TLookupCommands(QWidget& owner, const model::TPrefs& prefs,
-                                 os::IHttpClient* http, devices::TNameResolver resolve,
-                                 QLineEdit& rangeStart, QLineEdit& rangeEnd)
+TLookupCommands::TLookupCommands(QWidget& owner, const model::TPrefs& prefs, os::IHttpClient* http,
+                                 devices::TNameResolver resolve, QLineEdit& rangeStart,
+                                 QLineEdit& rangeEnd)
     : QObject(&owner), FOwner(owner), FPrefs(prefs), FHttp(http), FResolve(std::move(resolve)),
       FRangeStart(rangeStart), FRangeEnd(rangeEnd) {}
 
 void TLookupCommands::VirusTotal() {
   bool ok = false;
-  const QString domain = QInputDialog::getText(
-      &FOwner, tr("Enter a domain name"), tr("Domain name (for example example.com or example.org):"),
-      QLineEdit::Normal, QString(), &ok);
+  const QString domain =
+      QInputDialog::getText(&FOwner, tr("Enter a domain name"),
+                            tr("Domain name (for example example.com or example.org):"),
+                            QLineEdit::Normal, QString(), &ok);
   if (!ok || domain.trimmed().isEmpty())
     return;
   if (FPrefs.VTAPIKey.empty()) {
@@ -58,9 +59,11 @@ void TLookupCommands::ExternalIP() {
 
 void TLookupCommands::GetIP() {
   bool ok = false;
-  const QString host = QInputDialog::getText(
-      &FOwner, tr("Enter a host name"), tr("Host name (for example nas.local or printer.lan):"),
-      QLineEdit::Normal, QString(), &ok).trimmed();
+  const QString host =
+      QInputDialog::getText(&FOwner, tr("Enter a host name"),
+                            tr("Host name (for example nas.local or printer.lan):"),
+                            QLineEdit::Normal, QString(), &ok)
+          .trimmed();
   if (!ok || host.isEmpty())
     return;
   std::vector<std::string> addresses;

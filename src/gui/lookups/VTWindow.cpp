@@ -4,6 +4,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/lookups/BackgroundWork.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -155,8 +156,9 @@ void TVTWindow::Fill(const std::string& domain, const lookup::TvtDomainReport& d
   FCount->setText(tr("%1 item(s)").arg(urlReport.scans.size()));
   FPermalink = QString::fromStdString(urlReport.permalink);
   const QUrl url(FPermalink);
-  FWeb->setEnabled(!FPermalink.isEmpty() && urlReport.response_code == 1 &&
-                   (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")));
+  FWeb->setEnabled(
+      !FPermalink.isEmpty() && urlReport.response_code == 1 &&
+      (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")));
 }
 
 void TVTWindow::ShowVTReport(QWidget* owner, os::IHttpClient& http, const std::string& host,

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QFormLayout;
 class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
@@ -55,7 +56,7 @@ private:
   QLabel* FCount = nullptr;
   QPushButton* FWeb = nullptr;
   QString FPermalink;
-  class QFormLayout* FForm = nullptr;
+  QFormLayout* FForm = nullptr;
 };
 
 } // namespace ostrel::gui

@@ -1,6 +1,5 @@
 #include "gui/lookups/WhoisDialog.h"
 
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -217,9 +216,9 @@ void TWhoisDialog::ShowResults(const std::vector<lookup::TWhoisResult>& results)
     QString text = QString::fromStdString(result.Text);
     for (const auto& hop : result.Hops) {
       if (!hop.Error.empty())
-        text += QStringLiteral("\n(%1: %2)").arg(QString::fromStdString(
-                                                      lookup::WhoisEndpointText(hop.Server)),
-                                                  QString::fromStdString(hop.Error));
+        text += QStringLiteral("\n(%1: %2)")
+                    .arg(QString::fromStdString(lookup::WhoisEndpointText(hop.Server)),
+                         QString::fromStdString(hop.Error));
     }
     QString caption = QString::fromStdString(result.Caption);
     if (!result.Found)
@@ -233,13 +232,10 @@ void TWhoisDialog::ShowResults(const std::vector<lookup::TWhoisResult>& results)
   FStatus->setText(tr("%1 of %2 record(s) found").arg(found).arg(results.size()));
 }
 
-void TWhoisDialog::Execute(QWidget* parent, const QString& query,
-                           lookup::TNameToAddress resolve) {
-  TWhoisDialog dialog(
-      [](const lookup::TWhoisEndpoint& server, const std::string& text) {
-        return lookup::QueryWhois(server, text);
-      },
-      std::move(resolve), parent);
+void TWhoisDialog::Execute(QWidget* parent, const QString& query, lookup::TNameToAddress resolve) {
+  TWhoisDialog dialog([](const lookup::TWhoisEndpoint& server,
+                         const std::string& text) { return lookup::QueryWhois(server, text); },
+                      std::move(resolve), parent);
   dialog.SetQuery(query);
   if (!query.trimmed().isEmpty())
     dialog.Search();

@@ -118,15 +118,16 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   };
   connect(Action(QStringLiteral("acWhoIs")), &QAction::triggered, this,
           [this, firstAddress] { TWhoisDialog::Execute(this, QString(), firstAddress); });
-  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this, [this, firstAddress] {
-    std::vector<model::TNetObject> selected;
-    for (const int position : SelectedPositions()) {
-      if (auto record = FModel->RecordAt(FModel->RowOf(position)))
-        selected.push_back(std::move(*record));
-    }
-    TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)),
-                          firstAddress);
-  });
+  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this,
+          [this, firstAddress] {
+            std::vector<model::TNetObject> selected;
+            for (const int position : SelectedPositions()) {
+              if (auto record = FModel->RecordAt(FModel->RowOf(position)))
+                selected.push_back(std::move(*record));
+            }
+            TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)),
+                                  firstAddress);
+          });
   FLookups = new TLookupCommands(*this, FPrefs, FServices.Http, FServices.Resolve, *FIP1, *FIP2);
   connect(Action(QStringLiteral("acVT")), &QAction::triggered, FLookups,
           &TLookupCommands::VirusTotal);

@@ -220,7 +220,7 @@ private:
   TInspectorView* FInspector = nullptr;
   TCollapsiblePanel* FClientPanel = nullptr;
   QTreeView* FTree = nullptr;
-  TPrintController* FPrint = nullptr; // the Print command and its options (FPO)
+  TPrintController* FPrint = nullptr;  // the Print command and its options (FPO)
   TLookupCommands* FLookups = nullptr; // the web and name lookups of the tools group
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;

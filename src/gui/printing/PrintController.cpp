@@ -98,7 +98,8 @@ bool TPrintController::ExportPdf(QWidget* parent) {
   if (suggested.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
     suggested.chop(4);
   const QString fileName = QFileDialog::getSaveFileName(
-      parent, tr("Export PDF"), suggested.isEmpty() ? QString() : suggested + QStringLiteral(".pdf"),
+      parent, tr("Export PDF"),
+      suggested.isEmpty() ? QString() : suggested + QStringLiteral(".pdf"),
       tr("PDF files (*.pdf)"));
   if (fileName.isEmpty())
     return false;

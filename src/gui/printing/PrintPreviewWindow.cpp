@@ -43,7 +43,8 @@ TPrintPreviewWindow::TPrintPreviewWindow(QWidget* parent, TLMForm* mainForm,
     });
     bar->addWidget(button);
   };
-  pageButton("bFirst", QStringLiteral("|<"), tr("First page"), [this] { FPreview->setCurrentPage(1); });
+  pageButton("bFirst", QStringLiteral("|<"), tr("First page"),
+             [this] { FPreview->setCurrentPage(1); });
   pageButton("bPrior", QStringLiteral("<"), tr("Previous page"),
              [this] { FPreview->setCurrentPage(FPreview->currentPage() - 1); });
   pageButton("bNext", QStringLiteral(">"), tr("Next page"),
@@ -99,8 +100,8 @@ TPrintPreviewWindow::~TPrintPreviewWindow() {
 }
 
 QStringList TPrintPreviewWindow::ZoomTexts() {
-  return {QStringLiteral("50%"), QStringLiteral("100%"), QStringLiteral("150%"),
-          QStringLiteral("200%"), tr("Page Width"), tr("Whole Page")};
+  return {QStringLiteral("50%"),  QStringLiteral("100%"), QStringLiteral("150%"),
+          QStringLiteral("200%"), tr("Page Width"),       tr("Whole Page")};
 }
 
 void TPrintPreviewWindow::SetZoomIndex(int index) {

@@ -30,7 +30,9 @@ public:
   ~TPrintPreviewWindow() override;
 
   void SetPaintMethod(TPaintMethod paint) { FPaintMethod = std::move(paint); }
-  void SetOrientationChanged(TOrientationChanged changed) { FOrientationChanged = std::move(changed); }
+  void SetOrientationChanged(TOrientationChanged changed) {
+    FOrientationChanged = std::move(changed);
+  }
   // "Export PDF...": writes the report to a file the user picks.
   void SetExportMethod(std::function<void()> exportPdf) { FExport = std::move(exportPdf); }
 

@@ -39,7 +39,7 @@ TCurlHttpClient::TCurlHttpClient(TCurlOptions options) : FOptions(std::move(opti
 
 os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                  curl_easy_cleanup);
+                                                                 curl_easy_cleanup);
   if (!curl)
     throw os::EHttpError("cannot start an HTTP request");
   CURL* handle = curl.get();

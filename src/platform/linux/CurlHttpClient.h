@@ -9,9 +9,9 @@ namespace ostrel::platform::linux_os {
 
 struct TCurlOptions {
   long ConnectTimeoutMs = 10000;
-  long TimeoutMs = 30000;          // the whole exchange
-  std::size_t MaxBody = 16 << 20;  // larger answers are refused
-  std::string CaFile;              // trusted authorities; empty: the system's
+  long TimeoutMs = 30000;         // the whole exchange
+  std::size_t MaxBody = 16 << 20; // larger answers are refused
+  std::string CaFile;             // trusted authorities; empty: the system's
 };
 
 // IHttpClient over libcurl: certificate and host-name checks always on, redirects not followed,

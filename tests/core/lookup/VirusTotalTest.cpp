@@ -66,8 +66,7 @@ TEST(VirusTotalTest, DomainReportSendsDomainAndKeyAndFillsTheRecord) {
   EXPECT_EQ(report.categories, (std::vector<std::string>{"parked", "uncategorized"}));
   ASSERT_EQ(report.resolutions.size(), 2U);
   EXPECT_EQ(report.resolutions[0].host, "93.184.216.34");
-  EXPECT_EQ(report.resolutions[0].last_resolved,
-            sys_days{2019y / July / 21} + 12h + 15min + 49s);
+  EXPECT_EQ(report.resolutions[0].last_resolved, sys_days{2019y / July / 21} + 12h + 15min + 49s);
   EXPECT_FALSE(report.resolutions[1].last_resolved.has_value());
   ASSERT_EQ(report.detected_urls.size(), 1U);
   EXPECT_EQ(report.detected_urls[0].positives, 2);
@@ -135,8 +134,8 @@ TEST(VirusTotalTest, UrlReportsFillOneRecordPerObjectUpToTheUrlsAsked) {
     ASSERT_EQ(reports.size(), item.Records);
     const auto& request = http.Requests.at(0);
     EXPECT_EQ(request.Url, "https://127.0.0.1:1/vtapi/v2/url/report");
-    EXPECT_EQ(Field(request, "resource"), item.Urls.size() == 2 ? "http://a/\r\nhttp://b/"
-                                                                : "http://a/");
+    EXPECT_EQ(Field(request, "resource"),
+              item.Urls.size() == 2 ? "http://a/\r\nhttp://b/" : "http://a/");
     EXPECT_EQ(Field(request, "scan"), "1");
     EXPECT_EQ(Field(request, "apikey"), "key");
     if (item.Records > 0) {
@@ -181,9 +180,8 @@ TEST(VirusTotalTest, OtherOperationsSendTheirPathsAndFields) {
   ASSERT_EQ(sent.size(), 2U);
 
   ASSERT_EQ(http.Requests.size(), 5U);
-  EXPECT_EQ(http.Requests[0].Url,
-            std::string(TVirusTotalAPI::kDefaultHost) +
-                "/vtapi/v2/ip-address/report?ip=203.0.113.7&apikey=key");
+  EXPECT_EQ(http.Requests[0].Url, std::string(TVirusTotalAPI::kDefaultHost) +
+                                      "/vtapi/v2/ip-address/report?ip=203.0.113.7&apikey=key");
   EXPECT_TRUE(http.Requests[1].Url.ends_with("/vtapi/v2/file/report"));
   EXPECT_EQ(Field(http.Requests[1], "resource"), "h1, h2");
   EXPECT_TRUE(http.Requests[2].Url.ends_with("/vtapi/v2/file/rescan"));
@@ -209,8 +207,8 @@ TEST(VirusTotalTest, ReadsDatesInUtc) {
             sys_days{2019y / July / 21} + 12h + 15min + 49s);
   EXPECT_EQ(ParseVirusTotalDate("2019-07-21T12:15:49"),
             sys_days{2019y / July / 21} + 12h + 15min + 49s);
-  for (const char* bad : {"", "2019-02-30 00:00:00", "2019-07-21", "2019-07-21 25:00:00",
-                          "2019-07-21 12:15:49x"}) {
+  for (const char* bad :
+       {"", "2019-02-30 00:00:00", "2019-07-21", "2019-07-21 25:00:00", "2019-07-21 12:15:49x"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseVirusTotalDate(bad).has_value());
   }

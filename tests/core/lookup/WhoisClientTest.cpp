@@ -74,8 +74,7 @@ TEST(WhoisClientTest, ARefusedConnectionGivesAnErrorNotAnException) {
   const TWhoisAnswer refused = QueryWhois({"127.0.0.1", test::UnusedLoopbackPort()}, "q");
   EXPECT_FALSE(refused.Ok);
   EXPECT_TRUE(refused.Bytes.empty());
-  EXPECT_NE(refused.Error.find("cannot connect to 127.0.0.1:"), std::string::npos)
-      << refused.Error;
+  EXPECT_NE(refused.Error.find("cannot connect to 127.0.0.1:"), std::string::npos) << refused.Error;
 }
 
 } // namespace

@@ -79,8 +79,8 @@ TEST(WhoisLookupTest, FollowsReferralsUntilTheRegistrarAnswers) {
   fake.Replies["127.0.0.1:4301"] = Reply("Registrant: Example Inc.\r\n");
   const TWhoisResult result = LookupWhois("www.example.com", {}, fake.Function());
   ASSERT_EQ(fake.Asked.size(), 2U);
-  EXPECT_EQ(fake.Asked[0], (std::pair<std::string, std::string>{"whois.verisign-grs.com:43",
-                                                                 "example.com"}));
+  EXPECT_EQ(fake.Asked[0],
+            (std::pair<std::string, std::string>{"whois.verisign-grs.com:43", "example.com"}));
   EXPECT_EQ(fake.Asked[1].first, "127.0.0.1:4301");
   EXPECT_EQ(result.Text, "Registrant: Example Inc.\n");
   EXPECT_TRUE(result.Found);
@@ -95,7 +95,8 @@ TEST(WhoisLookupTest, ReferralsAreBoundedAndNeverLoop) {
   };
   const TCase cases[] = {
       {"refers to itself", {{"127.0.0.1:1", "127.0.0.1:1"}}, 1},
-      {"two refer to each other", {{"127.0.0.1:1", "127.0.0.1:2"}, {"127.0.0.1:2", "127.0.0.1:1"}},
+      {"two refer to each other",
+       {{"127.0.0.1:1", "127.0.0.1:2"}, {"127.0.0.1:2", "127.0.0.1:1"}},
        2},
       {"endless chain",
        {{"127.0.0.1:1", "127.0.0.1:2"},
@@ -159,8 +160,14 @@ TEST(WhoisLookupTest, DecodesAnswersAndNeutralisesControlCharacters) {
     std::string Text;
   };
   const TCase cases[] = {
-      {"Stra\xc3\x9f" "e\r\n", "Stra\xc3\x9f" "e\n"},         // UTF-8 kept
-      {"Stra\xdf" "e\r\n", "Stra\xc3\x9f" "e\n"},             // Latin-1 read as such
+      {"Stra\xc3\x9f"
+       "e\r\n",
+       "Stra\xc3\x9f"
+       "e\n"}, // UTF-8 kept
+      {"Stra\xdf"
+       "e\r\n",
+       "Stra\xc3\x9f"
+       "e\n"}, // Latin-1 read as such
       {"red\x1b[31mtext\x07\n", "red\xef\xbf\xbd[31mtext\xef\xbf\xbd\n"},
       {"a\tb\rc\x7f", "a\tb\nc\xef\xbf\xbd"},
   };
@@ -199,8 +206,8 @@ TEST(WhoisLookupTest, LooksSeveralEntriesUpInTheirOrder) {
   fake.Replies["127.0.0.1:1"] = Reply("answer\n");
   TWhoisOptions options;
   options.FirstServer = TWhoisEndpoint{"127.0.0.1", 1};
-  const auto results = LookupWhoisAll({"a.example", "b.example", "c.example"}, options,
-                                      fake.Function());
+  const auto results =
+      LookupWhoisAll({"a.example", "b.example", "c.example"}, options, fake.Function());
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[0].Entry, "a.example");
   EXPECT_EQ(results[2].Entry, "c.example");

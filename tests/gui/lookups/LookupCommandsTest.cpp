@@ -46,12 +46,13 @@ TEST(LookupCommandsTest, DetectIpFromHostNameOffersTheSlash24OfTheChosenAddress)
     QLineEdit start(QStringLiteral("0.0.0.0"));
     QLineEdit end(QStringLiteral("0.0.0.0"));
     std::string asked;
-    TLookupCommands commands(owner, model::TPrefs{}, nullptr,
-                             [&](const std::string& name) {
-                               asked = name;
-                               return item.Resolved;
-                             },
-                             start, end);
+    TLookupCommands commands(
+        owner, model::TPrefs{}, nullptr,
+        [&](const std::string& name) {
+          asked = name;
+          return item.Resolved;
+        },
+        start, end);
     QString caption;
     QString offered;
     AnswerInput(QStringLiteral(" nas.lan "), nullptr, nullptr);
@@ -73,9 +74,9 @@ TEST(LookupCommandsTest, AHostThatDoesNotResolveLeavesTheRangeAndWarns) {
   QWidget owner;
   QLineEdit start(QStringLiteral("1.2.3.4"));
   QLineEdit end(QStringLiteral("1.2.3.5"));
-  TLookupCommands commands(owner, model::TPrefs{}, nullptr,
-                           [](const std::string&) { return std::vector<std::string>(); }, start,
-                           end);
+  TLookupCommands commands(
+      owner, model::TPrefs{}, nullptr,
+      [](const std::string&) { return std::vector<std::string>(); }, start, end);
   QString warning;
   AnswerInput(QStringLiteral("nowhere.lan"));
   QTimer::singleShot(300, [&] {

@@ -3,12 +3,14 @@
 #include "support/LoopbackTcpServer.h"
 
 #include <QCheckBox>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -27,18 +29,19 @@ lookup::TWhoisQueryFunction RealClient() {
 
 TEST(WhoisDialogTest, SearchesEveryEntryAtOnceAndShowsOnePanelEach) {
   TLoopbackTcpServer registrar(TLoopbackTcpServer::Answer("Registrant: Holder\r\n"));
-  TLoopbackTcpServer registry([&](const std::string& request, const TLoopbackTcpServer::TSend& send) {
-    if (request.starts_with("nope"))
-      send("No match for \"NOPE.TEST\".\r\n");
-    else if (request.starts_with("slow"))
-      return false; // never answers and never closes
-    else
-      send("Domain: " + request + "Registrar WHOIS Server: " + registrar.Endpoint() + "\r\n");
-    return true;
-  });
+  TLoopbackTcpServer registry(
+      [&](const std::string& request, const TLoopbackTcpServer::TSend& send) {
+        if (request.starts_with("nope"))
+          send("No match for \"NOPE.TEST\".\r\n");
+        else if (request.starts_with("slow"))
+          return false; // never answers and never closes
+        else
+          send("Domain: " + request + "Registrar WHOIS Server: " + registrar.Endpoint() + "\r\n");
+        return true;
+      });
   TWhoisDialog dialog(RealClient(), [](const std::string&) { return std::string(); });
   EXPECT_EQ(dialog.windowTitle(), "WhoIs");
-  EXPECT_EQ(dialog.findChild<QListWidget*>("eServer")->count(), 120);
+  EXPECT_EQ(dialog.findChild<QListWidget*>("eServer")->count(), 117);
   dialog.SetServers({{"test", registry.Endpoint()}});
   dialog.findChild<QLineEdit*>("eDomain")->setText("www.one.test, nope.test slow.test");
   QSignalSpy finished(&dialog, &TWhoisDialog::SearchFinished);
@@ -50,7 +53,8 @@ TEST(WhoisDialogTest, SearchesEveryEntryAtOnceAndShowsOnePanelEach) {
   const auto panels = dialog.Panels();
   ASSERT_EQ(panels.size(), 3);
   EXPECT_EQ(panels[0]->Caption(), "www.one.test");
-  EXPECT_TRUE(panels[0]->Text().startsWith("Registrant: Holder")) << panels[0]->Text().toStdString();
+  EXPECT_TRUE(panels[0]->Text().startsWith("Registrant: Holder"))
+      << panels[0]->Text().toStdString();
   EXPECT_TRUE(panels[0]->Expanded());
   EXPECT_EQ(panels[1]->Caption(), "nope.test - no record found");
   EXPECT_FALSE(panels[1]->Expanded());

@@ -1,4 +1,5 @@
 #include "core/devices/PrintLayout.h"
+#include "core/net/IPv4.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/main/MainWindow.h"
 #include "gui/printing/PrintController.h"
@@ -46,7 +47,8 @@ protected:
   void AddDevices(int count) {
     for (int i = 0; i < count; ++i) {
       model::TNetObject record;
-      record.IPv4Address = "10.0.0." + std::to_string(i + 1);
+      record.IPv4 = net::TIPv4{0x0A000000U + static_cast<std::uint32_t>(i + 1)};
+      record.IPv4Address = net::IPv4ToStr(record.IPv4);
       record.Name = "HOST" + std::to_string(i);
       record.Desc = "Desc" + std::to_string(i);
       std::int64_t changes = 0;
@@ -141,10 +143,12 @@ TEST_F(PrintCommandTest, CancelInTheOptionsShowsNoPreview) {
   bool previewShown = false;
   test::AnswerNextModal([&](QWidget* options) {
     options->findChild<QLineEdit*>("eTitle")->setText("changed");
-    test::AnswerNextModal([&](QWidget* preview) {
-      previewShown = true;
-      preview->close();
-    }, 300);
+    test::AnswerNextModal(
+        [&](QWidget* preview) {
+          previewShown = true;
+          preview->close();
+        },
+        300);
     options->findChild<QPushButton*>("bCancel")->click();
   });
   FWindow->Action("acPrint")->trigger();

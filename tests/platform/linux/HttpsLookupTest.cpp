@@ -50,9 +50,8 @@ TEST_F(HttpsLookupTest, ExternalAddressReadsTheServicesObjectAndToleratesMissing
   };
   const TCase cases[] = {
       {"full answer",
-       {200,
-        "{\n  \"ip\": \"203.0.113.7\",\n  \"city\": \"Berlin\",\n  \"loc\": \"52.5,13.4\",\n"
-        "  \"asn\": 64500,\n  \"bogon\": null\n}"},
+       {200, "{\n  \"ip\": \"203.0.113.7\",\n  \"city\": \"Berlin\",\n  \"loc\": \"52.5,13.4\",\n"
+             "  \"asn\": 64500,\n  \"bogon\": null\n}"},
        {{"ip", "203.0.113.7"}, {"city", "Berlin"}, {"loc", "52.5,13.4"}, {"asn", "64500"}},
        ""},
       {"only the address", {200, "{\"ip\":\"203.0.113.8\"}"}, {{"ip", "203.0.113.8"}}, ""},
@@ -85,8 +84,9 @@ TEST_F(HttpsLookupTest, ExternalAddressReadsTheServicesObjectAndToleratesMissing
 }
 
 TEST_F(HttpsLookupTest, ACertificateFromAnotherAuthorityIsRefused) {
-  THttpsTestServer rogue(FCerts.RogueCert, FCerts.RogueKey,
-                         [](const THttpTestRequest&) { return THttpTestResponse{200, "{}"}; });
+  THttpsTestServer rogue(FCerts.RogueCert, FCerts.RogueKey, [](const THttpTestRequest&) {
+    return THttpTestResponse{200, "{}"};
+  });
   auto client = Client();
   EXPECT_THROW((void)client.Send({rogue.BaseUrl() + "/json?apikey=secret", {}}), os::EHttpError);
   try {
@@ -98,8 +98,9 @@ TEST_F(HttpsLookupTest, ACertificateFromAnotherAuthorityIsRefused) {
 }
 
 TEST_F(HttpsLookupTest, SendsMultipartFormsAndAFilePart) {
-  THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey,
-                          [](const THttpTestRequest&) { return THttpTestResponse{200, "{}"}; });
+  THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey, [](const THttpTestRequest&) {
+    return THttpTestResponse{200, "{}"};
+  });
   const fs::path file = FCerts.Folder / "sample.bin";
   {
     std::ofstream out(file, std::ios::binary);
