@@ -1,5 +1,6 @@
 #include "core/probes/TcpPorts.h"
 
+#include <utility>
 #include <vector>
 
 namespace ostrel::probes {
@@ -49,22 +50,39 @@ bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSecond
 bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
                    os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel) {
   tcpPorts.clear();
-  bool anyOpen = false;
-  for (const auto& item : SplitPortList(portList)) {
+  std::vector<std::string> items;
+  std::vector<std::int64_t> numbers;
+  for (auto& item : SplitPortList(portList)) {
     const std::int64_t port = ReadPortNumber(item);
     if (port == 0)
       continue;
-    if (IsPortOpen(address, port, kPortTimeoutSeconds, connector)) {
-      tcpPorts += item;
-      tcpPorts += ',';
-      anyOpen = true;
-    }
-    if (cancel != nullptr && cancel->load() != 0)
-      break;
+    items.push_back(std::move(item));
+    numbers.push_back(port);
   }
-  if (!tcpPorts.empty())
-    tcpPorts.pop_back();
-  return anyOpen;
+  if (items.empty())
+    return false;
+  const net::TIPv4 target = net::StrToIPv4(address);
+  // Numbers outside 1..65535 stay in the list as closed ports without an attempt.
+  std::vector<std::uint16_t> ports;
+  for (const auto number : numbers) {
+    if (number <= 65535)
+      ports.push_back(static_cast<std::uint16_t>(number));
+  }
+  const auto open = connector.ConnectAll(target, ports, kPortTimeoutSeconds, cancel);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (numbers[i] > 65535)
+      continue;
+    if (next < open.size() && open[next]) {
+      tcpPorts += items[i];
+      tcpPorts += ',';
+    }
+    ++next;
+  }
+  if (tcpPorts.empty())
+    return false;
+  tcpPorts.pop_back();
+  return true;
 }
 
 } // namespace ostrel::probes
