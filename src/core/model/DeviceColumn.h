@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::model {
 
@@ -68,6 +69,12 @@ struct TColumnInfo {
 // The sort order of a column: negative when first sorts before second, 0 when they tie.
 [[nodiscard]] int CompareDevices(const TNetObject& first, const TNetObject& second,
                                  TDeviceColumn column);
+
+// Stable sort of rows (positions into records) by a column in the order of CompareDevices,
+// reversed for descending. Each record's sort key is made once, not per comparison. Positions
+// outside records keep their numeric order relative to the rows they are compared with.
+void SortDeviceRows(std::vector<int>& rows, const std::vector<TNetObject>& records,
+                    TDeviceColumn column, bool ascending);
 
 // "Response Time" of the list: the ICMP, port-probe, NetBIOS or ARP time, the first known.
 [[nodiscard]] std::string ListResponseText(const TNetObject& record);

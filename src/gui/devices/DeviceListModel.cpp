@@ -153,22 +153,9 @@ void TDeviceListModel::SortRows() {
     positionsBefore.push_back(PositionOf(index.row()));
   }
 
-  // One snapshot under the lock instead of two record copies per comparison.
+  // One snapshot under the lock; each record's sort key is then made once.
   const std::vector<model::TNetObject> records = FOL.Snapshot();
-  auto compare = [&records, column](int first, int second) {
-    const auto size = static_cast<int>(records.size());
-    if (first >= size || second >= size) {
-      return first < second;
-    }
-    return model::CompareDevices(records[static_cast<std::size_t>(first)],
-                                 records[static_cast<std::size_t>(second)], *column) < 0;
-  };
-  if (FSortOrder == Qt::AscendingOrder) {
-    std::stable_sort(FRows.begin(), FRows.end(), compare);
-  } else {
-    std::stable_sort(FRows.begin(), FRows.end(),
-                     [&compare](int first, int second) { return compare(second, first); });
-  }
+  model::SortDeviceRows(FRows, records, *column, FSortOrder == Qt::AscendingOrder);
 
   std::vector<int> rowOfPosition(records.size() + FRows.size(), -1);
   for (std::size_t row = 0; row < FRows.size(); ++row) {
