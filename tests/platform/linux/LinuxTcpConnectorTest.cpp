@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -134,6 +135,29 @@ TEST(LinuxTcpConnectorTest, ConnectAllRefillsItsWindowPastTheLimit) {
   std::vector<bool> expected(ports.size(), false);
   expected.back() = true;
   EXPECT_EQ(connector.ConnectAll(kLoopback, ports, 5, nullptr), expected);
+}
+
+TEST(LinuxTcpConnectorTest, ConnectAllWaitsForDescriptorsInsteadOfGivingUp) {
+  const TLoopbackPort open(true);
+  const TSilentLoopbackPort silent1;
+  const TSilentLoopbackPort silent2;
+  // In a child process: room for two more descriptors, both taken by the silent ports; the open
+  // port gets its socket once they time out, and must not read as closed.
+  EXPECT_EXIT(
+      {
+        const int next = ::dup(0);
+        ::close(next);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(next) + 2;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+          ::_exit(2);
+        TLinuxTcpConnector connector;
+        const auto result = connector.ConnectAll(
+            kLoopback, {silent1.Port(), silent2.Port(), open.Port()}, 1, nullptr);
+        ::_exit(result == std::vector<bool>{false, false, true} ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LinuxTcpConnectorTest, CancelEndsConnectAllAndKeepsOpenPorts) {
