@@ -1,5 +1,6 @@
 // Sorting a device list of 65,536 rows by each column: SortDeviceRows (one sort key per record)
-// against a stable sort that calls CompareDevices for every comparison.
+// against a stable sort that calls CompareDevices for every comparison, and the copy of the
+// list that the grid sorts.
 #include "core/model/DeviceColumn.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +87,7 @@ void BM_SortDeviceRows(benchmark::State& state) {
   const auto column = static_cast<TDeviceColumn>(state.range(0));
   for (auto _ : state) {
     auto rows = start;
-    ostrel::model::SortDeviceRows(rows, records, column, true);
+    ostrel::model::SortDeviceRows(rows, ostrel::model::TDeviceSortKeys(records, column), true);
     benchmark::DoNotOptimize(rows.data());
   }
   SetColumnLabel(state);
@@ -107,8 +108,18 @@ void BM_SortByComparator(benchmark::State& state) {
   SetColumnLabel(state);
 }
 
+// The grid sorts a copy of the list taken under its lock; this is the price of that copy.
+void BM_CopyRecords(benchmark::State& state) {
+  const auto& records = Records();
+  for (auto _ : state) {
+    std::vector<TNetObject> copy = records;
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+
 } // namespace
 
+BENCHMARK(BM_CopyRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDeviceRows)
     ->DenseRange(0, ostrel::model::kDeviceColumnCount - 1)
     ->Unit(benchmark::kMillisecond);

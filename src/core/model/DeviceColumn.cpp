@@ -127,91 +127,6 @@ std::string FoldedText(std::string_view text) {
   return folded;
 }
 
-// The sort keys of one column for every record, made once per sort.
-class TSortKeys {
-public:
-  TSortKeys(const std::vector<TNetObject>& records, TDeviceColumn column) {
-    switch (column) {
-    case TDeviceColumn::Alive:
-      FillIntegers(records, [](const TNetObject& record) { return int{record.ALive}; });
-      break;
-    case TDeviceColumn::IPv4Address:
-      FillIntegers(records,
-                   [](const TNetObject& record) { return IPv4SortKey(record.IPv4Address).Value; });
-      break;
-    case TDeviceColumn::CPUCount:
-      FillIntegers(records, [](const TNetObject& record) { return record.CPUCount; });
-      break;
-    case TDeviceColumn::CPUFreq:
-      FillIntegers(records, [](const TNetObject& record) { return record.CPUFreq; });
-      break;
-    case TDeviceColumn::Memory:
-      FillIntegers(records, [](const TNetObject& record) { return record.Memory; });
-      break;
-    case TDeviceColumn::SystemUpTime:
-      FillIntegers(records, [](const TNetObject& record) { return record.SystemUpTime; });
-      break;
-    case TDeviceColumn::ResponseTime:
-      FillIntegers(records, [](const TNetObject& record) { return record.PingTime; });
-      break;
-    case TDeviceColumn::InstallDate:
-      FillReals(records, [](const TNetObject& record) { return record.InstallDate.Value; });
-      break;
-    case TDeviceColumn::RemoteTime:
-      FillReals(records, [](const TNetObject& record) { return record.RemoteTime.Value; });
-      break;
-    case TDeviceColumn::IPv6Address:
-      FKind = TKind::IPv6;
-      FIPv6.reserve(records.size());
-      for (const auto& record : records)
-        FIPv6.push_back(IPv6SortKey(record.IPv6Address));
-      break;
-    default:
-      FKind = TKind::Text;
-      FTexts.reserve(records.size());
-      for (const auto& record : records)
-        FTexts.push_back(FoldedText(TextOf(record, column)));
-      break;
-    }
-  }
-
-  [[nodiscard]] int Compare(std::size_t first, std::size_t second) const {
-    switch (FKind) {
-    case TKind::Integer:
-      return CompareValues(FIntegers[first], FIntegers[second]);
-    case TKind::Real:
-      return CompareValues(FReals[first], FReals[second]);
-    case TKind::IPv6:
-      return net::CompareIPv6(FIPv6[first], FIPv6[second]);
-    case TKind::Text:
-      break;
-    }
-    return FTexts[first].compare(FTexts[second]);
-  }
-
-private:
-  enum class TKind { Integer, Real, IPv6, Text };
-
-  template <typename TGet> void FillIntegers(const std::vector<TNetObject>& records, TGet get) {
-    FKind = TKind::Integer;
-    FIntegers.reserve(records.size());
-    for (const auto& record : records)
-      FIntegers.push_back(static_cast<std::int64_t>(get(record)));
-  }
-  template <typename TGet> void FillReals(const std::vector<TNetObject>& records, TGet get) {
-    FKind = TKind::Real;
-    FReals.reserve(records.size());
-    for (const auto& record : records)
-      FReals.push_back(get(record));
-  }
-
-  TKind FKind = TKind::Text;
-  std::vector<std::int64_t> FIntegers;
-  std::vector<double> FReals;
-  std::vector<net::TIPv6> FIPv6;
-  std::vector<std::string> FTexts;
-};
-
 } // namespace
 
 const std::array<TColumnInfo, kDeviceColumnCount>& DeviceColumns() {
@@ -340,10 +255,79 @@ int CompareDevices(const TNetObject& first, const TNetObject& second, TDeviceCol
   }
 }
 
-void SortDeviceRows(std::vector<int>& rows, const std::vector<TNetObject>& records,
-                    TDeviceColumn column, bool ascending) {
-  const TSortKeys keys(records, column);
-  const auto size = static_cast<int>(records.size());
+TDeviceSortKeys::TDeviceSortKeys(const std::vector<TNetObject>& records, TDeviceColumn column)
+    : FSize(records.size()) {
+  const auto integers = [this, &records](auto get) {
+    FKind = TKind::Integer;
+    FIntegers.reserve(records.size());
+    for (const auto& record : records)
+      FIntegers.push_back(static_cast<std::int64_t>(get(record)));
+  };
+  const auto reals = [this, &records](auto get) {
+    FKind = TKind::Real;
+    FReals.reserve(records.size());
+    for (const auto& record : records)
+      FReals.push_back(get(record));
+  };
+  switch (column) {
+  case TDeviceColumn::Alive:
+    integers([](const TNetObject& record) { return int{record.ALive}; });
+    break;
+  case TDeviceColumn::IPv4Address:
+    integers([](const TNetObject& record) { return IPv4SortKey(record.IPv4Address).Value; });
+    break;
+  case TDeviceColumn::CPUCount:
+    integers([](const TNetObject& record) { return record.CPUCount; });
+    break;
+  case TDeviceColumn::CPUFreq:
+    integers([](const TNetObject& record) { return record.CPUFreq; });
+    break;
+  case TDeviceColumn::Memory:
+    integers([](const TNetObject& record) { return record.Memory; });
+    break;
+  case TDeviceColumn::SystemUpTime:
+    integers([](const TNetObject& record) { return record.SystemUpTime; });
+    break;
+  case TDeviceColumn::ResponseTime:
+    integers([](const TNetObject& record) { return record.PingTime; });
+    break;
+  case TDeviceColumn::InstallDate:
+    reals([](const TNetObject& record) { return record.InstallDate.Value; });
+    break;
+  case TDeviceColumn::RemoteTime:
+    reals([](const TNetObject& record) { return record.RemoteTime.Value; });
+    break;
+  case TDeviceColumn::IPv6Address:
+    FKind = TKind::IPv6;
+    FIPv6.reserve(records.size());
+    for (const auto& record : records)
+      FIPv6.push_back(IPv6SortKey(record.IPv6Address));
+    break;
+  default:
+    FKind = TKind::Text;
+    FTexts.reserve(records.size());
+    for (const auto& record : records)
+      FTexts.push_back(FoldedText(TextOf(record, column)));
+    break;
+  }
+}
+
+int TDeviceSortKeys::Compare(std::size_t first, std::size_t second) const {
+  switch (FKind) {
+  case TKind::Integer:
+    return CompareValues(FIntegers[first], FIntegers[second]);
+  case TKind::Real:
+    return CompareValues(FReals[first], FReals[second]);
+  case TKind::IPv6:
+    return net::CompareIPv6(FIPv6[first], FIPv6[second]);
+  case TKind::Text:
+    break;
+  }
+  return FTexts[first].compare(FTexts[second]);
+}
+
+void SortDeviceRows(std::vector<int>& rows, const TDeviceSortKeys& keys, bool ascending) {
+  const auto size = static_cast<int>(keys.Size());
   const auto less = [&keys, size](int first, int second) {
     if (first >= size || second >= size)
       return first < second;

@@ -153,11 +153,11 @@ void TDeviceListModel::SortRows() {
     positionsBefore.push_back(PositionOf(index.row()));
   }
 
-  // One snapshot under the lock; each record's sort key is then made once.
-  const std::vector<model::TNetObject> records = FOL.Snapshot();
-  model::SortDeviceRows(FRows, records, *column, FSortOrder == Qt::AscendingOrder);
+  // One sort key per record, made under the list's lock; the sort itself runs without it.
+  const model::TDeviceSortKeys keys = FOL.SortKeys(*column);
+  model::SortDeviceRows(FRows, keys, FSortOrder == Qt::AscendingOrder);
 
-  std::vector<int> rowOfPosition(records.size() + FRows.size(), -1);
+  std::vector<int> rowOfPosition(keys.Size() + FRows.size(), -1);
   for (std::size_t row = 0; row < FRows.size(); ++row) {
     const auto position = static_cast<std::size_t>(FRows[row]);
     if (position < rowOfPosition.size()) {

@@ -95,7 +95,7 @@ TEST(DeviceSortTest, OrderEqualsTheComparatorForEveryColumnAndDirection) {
       SCOPED_TRACE(std::string(GetColumnInfo(column).Caption) +
                    (ascending ? " ascending" : " descending"));
       auto sorted = rows;
-      SortDeviceRows(sorted, records, column, ascending);
+      SortDeviceRows(sorted, TDeviceSortKeys(records, column), ascending);
       EXPECT_EQ(sorted, SortedByComparator(rows, records, column, ascending));
     }
   }
@@ -107,7 +107,7 @@ TEST(DeviceSortTest, TextsFoldOnlyLettersAndBytesAbove127SortLast) {
   for (std::size_t i = 0; i < records.size(); ++i)
     records[i].Name = names[i];
   std::vector<int> rows = {0, 1, 2, 3, 4, 5};
-  SortDeviceRows(rows, records, TDeviceColumn::Name, true);
+  SortDeviceRows(rows, TDeviceSortKeys(records, TDeviceColumn::Name), true);
   // "a" and "A" tie and keep their order, so do "b" and "B"; '_' (between 'Z' and 'a') follows
   // every letter, since only a to z fold.
   EXPECT_EQ(rows, (std::vector<int>{4, 5, 0, 2, 3, 1}));
