@@ -22,7 +22,7 @@ constexpr int kRecordCount = 65536;
 
 // A /16 of hosts in random order with the mix of fields a scan with deep queries leaves.
 const std::vector<TNetObject>& Records() {
-  static const std::vector<TNetObject> records = [] {
+  static const std::vector<TNetObject> kRecords = [] {
     std::mt19937 random(2026);
     const auto below = [&random](int limit) {
       return std::uniform_int_distribution<int>(0, limit - 1)(random);
@@ -66,7 +66,7 @@ const std::vector<TNetObject>& Records() {
     }
     return list;
   }();
-  return records;
+  return kRecords;
 }
 
 std::vector<int> ShuffledRows() {
@@ -81,7 +81,7 @@ void SetColumnLabel(benchmark::State& state) {
   state.SetLabel(std::string(ostrel::model::GetColumnInfo(column).Caption));
 }
 
-void BM_SortDeviceRows(benchmark::State& state) {
+void SortByKeys(benchmark::State& state) {
   const auto& records = Records();
   const auto start = ShuffledRows();
   const auto column = static_cast<TDeviceColumn>(state.range(0));
@@ -93,7 +93,7 @@ void BM_SortDeviceRows(benchmark::State& state) {
   SetColumnLabel(state);
 }
 
-void BM_SortByComparator(benchmark::State& state) {
+void SortByComparator(benchmark::State& state) {
   const auto& records = Records();
   const auto start = ShuffledRows();
   const auto column = static_cast<TDeviceColumn>(state.range(0));
@@ -109,7 +109,7 @@ void BM_SortByComparator(benchmark::State& state) {
 }
 
 // The grid sorts a copy of the list taken under its lock; this is the price of that copy.
-void BM_CopyRecords(benchmark::State& state) {
+void CopyRecords(benchmark::State& state) {
   const auto& records = Records();
   for (auto _ : state) {
     std::vector<TNetObject> copy = records;
@@ -119,10 +119,10 @@ void BM_CopyRecords(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CopyRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortDeviceRows)
+BENCHMARK(CopyRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortByKeys)
     ->DenseRange(0, ostrel::model::kDeviceColumnCount - 1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByComparator)
+BENCHMARK(SortByComparator)
     ->DenseRange(0, ostrel::model::kDeviceColumnCount - 1)
     ->Unit(benchmark::kMillisecond);

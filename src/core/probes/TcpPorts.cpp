@@ -50,34 +50,32 @@ bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSecond
 bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
                    os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel) {
   tcpPorts.clear();
+  // The items that name a port, as written, and their ports; numbers past 65535 are closed
+  // without an attempt, though the address is still read for them.
   std::vector<std::string> items;
-  std::vector<std::int64_t> numbers;
+  std::vector<std::uint16_t> ports;
+  bool anyNumber = false;
   for (auto& item : SplitPortList(portList)) {
     const std::int64_t port = ReadPortNumber(item);
     if (port == 0)
       continue;
+    anyNumber = true;
+    if (port > 65535)
+      continue;
     items.push_back(std::move(item));
-    numbers.push_back(port);
+    ports.push_back(static_cast<std::uint16_t>(port));
   }
-  if (items.empty())
+  if (!anyNumber)
     return false;
   const net::TIPv4 target = net::StrToIPv4(address);
-  // Numbers outside 1..65535 stay in the list as closed ports without an attempt.
-  std::vector<std::uint16_t> ports;
-  for (const auto number : numbers) {
-    if (number <= 65535)
-      ports.push_back(static_cast<std::uint16_t>(number));
-  }
+  if (ports.empty())
+    return false;
   const auto open = connector.ConnectAll(target, ports, kPortTimeoutSeconds, cancel);
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (numbers[i] > 65535)
-      continue;
-    if (next < open.size() && open[next]) {
+  for (std::size_t i = 0; i < items.size() && i < open.size(); ++i) {
+    if (open[i]) {
       tcpPorts += items[i];
       tcpPorts += ',';
     }
-    ++next;
   }
   if (tcpPorts.empty())
     return false;

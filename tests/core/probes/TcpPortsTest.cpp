@@ -59,6 +59,9 @@ TEST(TcpPortsTest, BadAddressRaises) {
   EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), net::EIPv4Error);
   std::string ports;
   EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), net::EIPv4Error);
+  // Any item that reads as a number reads the address, even one past 65535.
+  EXPECT_THROW(ProbeTCPPorts("10.0.0", "70000", ports, connector), net::EIPv4Error);
+  EXPECT_FALSE(ProbeTCPPorts("10.0.0", "x,0", ports, connector));
   EXPECT_TRUE(connector.Attempts.empty());
 }
 
