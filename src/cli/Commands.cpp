@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 #include "cli/InterfacesCommand.h"
+#include "cli/LookupCommands.h"
 #include "cli/PortCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
 #include "cli/VendorCommand.h"
@@ -75,6 +77,59 @@ const std::vector<TCommand>& Commands() {
        RunOpenCommand,
        "",
        {{"--json", "", "Print JSON instead of the table."}},
+       true},
+      {"whois",
+       "QUERY... [OPTIONS]",
+       "Look up the registration records of domain names and IPv4 addresses (WHOIS)",
+       RunWhoisCommand,
+       "Each QUERY is a domain name or an IPv4 address; several may be given, also separated by "
+       "commas. An address is asked at the registry that holds its first octet, a domain name at "
+       "the registry of its top-level domain; referrals to a registrar's server are followed "
+       "(at most three, never back to a server already asked). The queries run at the same "
+       "time. Exit status 1 when no record was found.",
+       {
+           {"--server", "HOST[:PORT]",
+            "Ask HOST first instead of the registry's server; referrals are still followed."},
+           {"--convert", "", "Resolve domain names and look up their first IPv4 address."},
+           {"--json", "", "Print JSON instead of text."},
+       }},
+      {"vt",
+       "DOMAIN [--host URL] [--json]",
+       "Print a domain's reputation report from the VirusTotal service",
+       RunVTCommand,
+       "Asks version 2 of the VirusTotal interface for the domain report and the URL report of "
+       "DOMAIN. It needs your own API key (free after signing up at www.virustotal.com) in the "
+       "environment variable OSTREL_VT_API_KEY.",
+       {
+           {"--host", "URL", "Send the requests to URL (default https://www.virustotal.com)."},
+           {"--json", "", "Print JSON instead of text."},
+       }},
+      {"external-ip",
+       "[--url URL] [--json]",
+       "Print the address under which this network is seen from the internet",
+       RunExternalIpCommand,
+       "Asks a web service that answers with a JSON object (by default "
+       "https://ipinfo.io/json) and prints its members, one per line.",
+       {
+           {"--url", "URL", "Ask the service at URL instead."},
+           {"--json", "", "Print the service's members as a JSON object."},
+       }},
+      {"print",
+       "FILE.csv --pdf OUT.pdf [OPTIONS]",
+       "Write a saved device list as a printed report (PDF)",
+       RunPrintCommand,
+       "Lays the list out as the program prints it: the title, the chosen columns in the grid's "
+       "default order, one line per device in the file's order, a header on every page and the "
+       "page number at the bottom. Pages are A4, landscape unless --portrait is given.",
+       {
+           {"--pdf", "FILE", "Write the report to FILE.", "file"},
+           {"--title", "TEXT", "The report title (default: the list's file name)."},
+           {"--columns", "LIST",
+            "Print the columns of LIST, captions separated by commas, such as \"IPv4 "
+            "Address,Name,Model\" (default: the grid's default columns)."},
+           {"--use-description", "", "Print the description where a device has no model."},
+           {"--portrait", "", "Print in portrait orientation."},
+       },
        true},
   };
   return kCommands;

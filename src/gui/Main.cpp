@@ -15,6 +15,7 @@
 #include "gui/settings/KeychainSecretStore.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
     recent.SetStorage(storage);
   }
 
+  platform::linux_os::TCurlHttpClient http;
   gui::TMainServices services;
+  services.Http = &http;
   services.Settings = mainSettings.get();
   if (storage != nullptr) {
     services.Recent = &recent;

@@ -131,6 +131,11 @@ std::vector<model::TNetObject> TDeviceList::Snapshot() const {
   return FItems;
 }
 
+model::TDeviceSortKeys TDeviceList::SortKeys(model::TDeviceColumn column) const {
+  const TLock lock(FLock);
+  return model::TDeviceSortKeys(FItems, column);
+}
+
 std::vector<model::TNetObject> TDeviceList::TakeForSave() {
   const TLock lock(FLock);
   std::vector<model::TNetObject> copy = FItems;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/DeviceColumn.h"
 #include "core/model/NetObject.h"
 #include "core/net/IPv4.h"
 
@@ -60,6 +61,8 @@ public:
   // A copy of the record at position; throws std::out_of_range past the end.
   [[nodiscard]] model::TNetObject At(std::size_t position) const;
   [[nodiscard]] std::vector<model::TNetObject> Snapshot() const;
+  // The sort keys of a column for every record, made under the lock without copying records.
+  [[nodiscard]] model::TDeviceSortKeys SortKeys(model::TDeviceColumn column) const;
   // Copies every record and clears their Modified flags, as saving does.
   [[nodiscard]] std::vector<model::TNetObject> TakeForSave();
   // Replaces the whole list (opening a file, "New").

@@ -5,7 +5,9 @@
 #include "core/net/IPv4.h"
 #include "core/net/IPv6.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -121,6 +123,17 @@ const std::string& TextOf(const TNetObject& record, TDeviceColumn column) {
   default:
     throw std::logic_error("column has no text field");
   }
+}
+
+// A text with the letters a to z folded to A to Z: plain byte order of folded texts (the
+// standard's char order is that of unsigned char) is the order of CompareTextOrdinal.
+std::string FoldedText(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return folded;
 }
 
 } // namespace
@@ -248,6 +261,92 @@ int CompareDevices(const TNetObject& first, const TNetObject& second, TDeviceCol
     return CompareValues(first.RemoteTime.Value, second.RemoteTime.Value);
   default:
     return CompareTextOrdinal(TextOf(first, column), TextOf(second, column));
+  }
+}
+
+TDeviceSortKeys::TDeviceSortKeys(const std::vector<TNetObject>& records, TDeviceColumn column)
+    : FSize(records.size()) {
+  const auto integers = [this, &records](auto get) {
+    FKind = TKind::Integer;
+    FIntegers.reserve(records.size());
+    for (const auto& record : records)
+      FIntegers.push_back(static_cast<std::int64_t>(get(record)));
+  };
+  const auto reals = [this, &records](auto get) {
+    FKind = TKind::Real;
+    FReals.reserve(records.size());
+    for (const auto& record : records)
+      FReals.push_back(get(record));
+  };
+  switch (column) {
+  case TDeviceColumn::Alive:
+    integers([](const TNetObject& record) { return int{record.ALive}; });
+    break;
+  case TDeviceColumn::IPv4Address:
+    integers([](const TNetObject& record) { return IPv4SortKey(record.IPv4Address).Value; });
+    break;
+  case TDeviceColumn::CPUCount:
+    integers([](const TNetObject& record) { return record.CPUCount; });
+    break;
+  case TDeviceColumn::CPUFreq:
+    integers([](const TNetObject& record) { return record.CPUFreq; });
+    break;
+  case TDeviceColumn::Memory:
+    integers([](const TNetObject& record) { return record.Memory; });
+    break;
+  case TDeviceColumn::SystemUpTime:
+    integers([](const TNetObject& record) { return record.SystemUpTime; });
+    break;
+  case TDeviceColumn::ResponseTime:
+    integers([](const TNetObject& record) { return record.PingTime; });
+    break;
+  case TDeviceColumn::InstallDate:
+    reals([](const TNetObject& record) { return record.InstallDate.Value; });
+    break;
+  case TDeviceColumn::RemoteTime:
+    reals([](const TNetObject& record) { return record.RemoteTime.Value; });
+    break;
+  case TDeviceColumn::IPv6Address:
+    FKind = TKind::IPv6;
+    FIPv6.reserve(records.size());
+    for (const auto& record : records)
+      FIPv6.push_back(IPv6SortKey(record.IPv6Address));
+    break;
+  default:
+    FKind = TKind::Text;
+    FTexts.reserve(records.size());
+    for (const auto& record : records)
+      FTexts.push_back(FoldedText(TextOf(record, column)));
+    break;
+  }
+}
+
+int TDeviceSortKeys::Compare(std::size_t first, std::size_t second) const {
+  switch (FKind) {
+  case TKind::Integer:
+    return CompareValues(FIntegers[first], FIntegers[second]);
+  case TKind::Real:
+    return CompareValues(FReals[first], FReals[second]);
+  case TKind::IPv6:
+    return net::CompareIPv6(FIPv6[first], FIPv6[second]);
+  case TKind::Text:
+    break;
+  }
+  return FTexts[first].compare(FTexts[second]);
+}
+
+void SortDeviceRows(std::vector<int>& rows, const TDeviceSortKeys& keys, bool ascending) {
+  const auto size = static_cast<int>(keys.Size());
+  const auto less = [&keys, size](int first, int second) {
+    if (first >= size || second >= size)
+      return first < second;
+    return keys.Compare(static_cast<std::size_t>(first), static_cast<std::size_t>(second)) < 0;
+  };
+  if (ascending) {
+    std::stable_sort(rows.begin(), rows.end(), less);
+  } else {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&less](int first, int second) { return less(second, first); });
   }
 }
 

@@ -2,11 +2,15 @@
 
 #include "core/model/FormatSettings.h"
 #include "core/model/NetObject.h"
+#include "core/net/IPv6.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::model {
 
@@ -68,6 +72,32 @@ struct TColumnInfo {
 // The sort order of a column: negative when first sorts before second, 0 when they tie.
 [[nodiscard]] int CompareDevices(const TNetObject& first, const TNetObject& second,
                                  TDeviceColumn column);
+
+// The sort keys of one column for every record of a list, made once per sort; they order as
+// CompareDevices orders the records.
+class TDeviceSortKeys {
+public:
+  TDeviceSortKeys(const std::vector<TNetObject>& records, TDeviceColumn column);
+  // The number of records.
+  [[nodiscard]] std::size_t Size() const { return FSize; }
+  // As CompareDevices of the records at the two positions (both below Size()).
+  [[nodiscard]] int Compare(std::size_t first, std::size_t second) const;
+
+private:
+  enum class TKind { Integer, Real, IPv6, Text };
+
+  TKind FKind = TKind::Text;
+  std::size_t FSize = 0;
+  std::vector<std::int64_t> FIntegers;
+  std::vector<double> FReals;
+  std::vector<net::TIPv6> FIPv6;
+  std::vector<std::string> FTexts;
+};
+
+// Stable sort of rows (positions into the keys' list) in the order of the keys, reversed for
+// descending. Positions at or past Size() keep their numeric order relative to the rows they are
+// compared with.
+void SortDeviceRows(std::vector<int>& rows, const TDeviceSortKeys& keys, bool ascending);
 
 // "Response Time" of the list: the ICMP, port-probe, NetBIOS or ARP time, the first known.
 [[nodiscard]] std::string ListResponseText(const TNetObject& record);

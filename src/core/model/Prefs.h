@@ -36,7 +36,11 @@ struct TPrefs {
   bool ADScan = false;               // not used
   bool Persistent = false;           // settings and layouts are saved; not stored
   std::string VTAPIKey;              // "VTAK": key of the VirusTotal service
-  TCreds Creds;                      // "Creds": stored credentials
+  // "VTHost": where the VirusTotal requests go (scheme and host, no path)
+  std::string VTHost = "https://www.virustotal.com";
+  // "ExtIPURL": the service that tells the external address, answering JSON
+  std::string ExtIPURL = "https://ipinfo.io/json";
+  TCreds Creds; // "Creds": stored credentials
 
   friend bool operator==(const TPrefs&, const TPrefs&) = default;
 };

@@ -80,6 +80,8 @@ void RegisterPrefsValues(TLayoutManagerValues& values, const std::string& keyTex
   values.AddItem("CH", sizes.ChartHeight);
   values.AddItem("DIW", sizes.InspectorWidth);
   values.AddItem(kVTAPIKeyValueName, std::string(), keyText);
+  values.AddItem("VTHost", defaults.VTHost);
+  values.AddItem("ExtIPURL", defaults.ExtIPURL);
 }
 
 void PrefsToValues(const model::TPrefs& prefs, const TPrefsPanelSizes& sizes,
@@ -106,6 +108,8 @@ void PrefsToValues(const model::TPrefs& prefs, const TPrefsPanelSizes& sizes,
   values.SetValueByName("CH", sizes.ChartHeight);
   values.SetValueByName("DIW", sizes.InspectorWidth);
   values.SetValueByName(kVTAPIKeyValueName, prefs.VTAPIKey);
+  values.SetValueByName("VTHost", prefs.VTHost);
+  values.SetValueByName("ExtIPURL", prefs.ExtIPURL);
 }
 
 void ValuesToPrefs(const TLayoutManagerValues& values, bool layoutReadOnly, model::TPrefs& prefs,
@@ -137,6 +141,12 @@ void ValuesToPrefs(const TLayoutManagerValues& values, bool layoutReadOnly, mode
   }
   prefs.Port = ReadText(values, "Port");
   prefs.VTAPIKey = ReadText(values, kVTAPIKeyValueName);
+  prefs.VTHost = ReadText(values, "VTHost");
+  prefs.ExtIPURL = ReadText(values, "ExtIPURL");
+  if (prefs.VTHost.empty())
+    prefs.VTHost = defaults.VTHost;
+  if (prefs.ExtIPURL.empty())
+    prefs.ExtIPURL = defaults.ExtIPURL;
   sizes.InspectorWidth = ReadNumber(values, "DIW", defaultSizes.InspectorWidth, kPanelSizeRange);
   sizes.ChartHeight = ReadNumber(values, "CH", defaultSizes.ChartHeight, kPanelSizeRange);
   model::StrToCreds(prefs, ReadText(values, kCredsValueName));

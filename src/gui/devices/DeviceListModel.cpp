@@ -157,24 +157,11 @@ void TDeviceListModel::SortRows() {
     positionsBefore.push_back(PositionOf(index.row()));
   }
 
-  // One snapshot under the lock instead of two record copies per comparison.
-  const std::vector<model::TNetObject> records = FOL.Snapshot();
-  auto compare = [&records, column](int first, int second) {
-    const auto size = static_cast<int>(records.size());
-    if (first >= size || second >= size) {
-      return first < second;
-    }
-    return model::CompareDevices(records[static_cast<std::size_t>(first)],
-                                 records[static_cast<std::size_t>(second)], *column) < 0;
-  };
-  if (FSortOrder == Qt::AscendingOrder) {
-    std::stable_sort(FRows.begin(), FRows.end(), compare);
-  } else {
-    std::stable_sort(FRows.begin(), FRows.end(),
-                     [&compare](int first, int second) { return compare(second, first); });
-  }
+  // One sort key per record, made under the list's lock; the sort itself runs without it.
+  const model::TDeviceSortKeys keys = FOL.SortKeys(*column);
+  model::SortDeviceRows(FRows, keys, FSortOrder == Qt::AscendingOrder);
 
-  std::vector<int> rowOfPosition(records.size() + FRows.size(), -1);
+  std::vector<int> rowOfPosition(keys.Size() + FRows.size(), -1);
   for (std::size_t row = 0; row < FRows.size(); ++row) {
     const auto position = static_cast<std::size_t>(FRows[row]);
     if (position < rowOfPosition.size()) {

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Version.h"
 #include "core/devices/DeviceFile.h"
+#include "core/lookup/WhoisLookup.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/AddressText.h"
@@ -16,8 +17,11 @@
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
+#include "gui/lookups/LookupCommands.h"
+#include "gui/lookups/WhoisDialog.h"
 #include "gui/main/QtMainThread.h"
 #include "gui/network/NetworkController.h"
+#include "gui/printing/PrintController.h"
 #include "gui/settings/MRUMenu.h"
 #include "gui/settings/MainSettings.h"
 #include "gui/settings/PrefsDialog.h"
@@ -110,6 +114,31 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   body->addWidget(CreateThreadPanel());
   body->addWidget(CreateInspectorPanel());
   body->addWidget(CreateClientPanel());
+  FPrint = new TPrintController(*this, *FTree->header(), *FModel, [this] { return FFileName; });
+  connect(Action(QStringLiteral("acPrint")), &QAction::triggered, FPrint, &TPrintController::Print);
+  const lookup::TNameToAddress firstAddress = [this](const std::string& name) {
+    const auto addresses = FServices.Resolve ? FServices.Resolve(name) : std::vector<std::string>();
+    return addresses.empty() ? std::string() : addresses.front();
+  };
+  connect(Action(QStringLiteral("acWhoIs")), &QAction::triggered, this,
+          [this, firstAddress] { TWhoisDialog::Execute(this, QString(), firstAddress); });
+  connect(Action(QStringLiteral("acWhoIsContext")), &QAction::triggered, this,
+          [this, firstAddress] {
+            std::vector<model::TNetObject> selected;
+            for (const int position : SelectedPositions()) {
+              if (auto record = FModel->RecordAt(FModel->RowOf(position)))
+                selected.push_back(std::move(*record));
+            }
+            TWhoisDialog::Execute(this, QString::fromStdString(lookup::WhoisQueryOf(selected)),
+                                  firstAddress);
+          });
+  FLookups = new TLookupCommands(*this, FPrefs, FServices.Http, FServices.Resolve, *FIP1, *FIP2);
+  connect(Action(QStringLiteral("acVT")), &QAction::triggered, FLookups,
+          &TLookupCommands::VirusTotal);
+  connect(Action(QStringLiteral("acExtIP")), &QAction::triggered, FLookups,
+          &TLookupCommands::ExternalIP);
+  connect(Action(QStringLiteral("acGetIP")), &QAction::triggered, FLookups,
+          &TLookupCommands::GetIP);
   body->setStretchFactor(0, 0);
   body->setStretchFactor(1, 0);
   body->setStretchFactor(2, 1);
@@ -281,8 +310,7 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acGetIP", "acVT", "acADE", "acADEContext",
-                           "acWhoIs", "acWhoIsContext", "acExtIP"}) {
+  for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);

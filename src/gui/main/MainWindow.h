@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
+#include "core/os/HttpClient.h"
 #include "core/scan/ScanObserver.h"
 #include "core/settings/PrefsValues.h"
 #endif
@@ -48,6 +49,8 @@ namespace ostrel::gui {
 
 class TCaptionBar;
 class TDeviceListModel;
+class TPrintController;
+class TLookupCommands;
 class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
@@ -71,6 +74,8 @@ struct TMainServices {
   // interface fields, the range detection and the traffic chart stay off.
   os::INetworkSource* Network = nullptr;
   os::INetworkChangeWatcher* NetworkWatcher = nullptr;
+  // HTTPS for the web lookups ("VirusTotal...", "Detect external IP...").
+  os::IHttpClient* Http = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -227,6 +232,8 @@ private:
   TInspectorView* FInspector = nullptr;
   TCollapsiblePanel* FClientPanel = nullptr;
   QTreeView* FTree = nullptr;
+  TPrintController* FPrint = nullptr;  // the Print command and its options (FPO)
+  TLookupCommands* FLookups = nullptr; // the web and name lookups of the tools group
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;

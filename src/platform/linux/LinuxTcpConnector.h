@@ -7,14 +7,19 @@ namespace ostrel::platform::linux_os {
 // Non-blocking connect, poll for writability, then SO_ERROR: on Linux a refused connection
 // also makes the socket writable, so only SO_ERROR tells an established connection (open)
 // from a refused one (closed at once). Waits at most timeoutSeconds.
+//
+// ConnectAll keeps up to kMaxInFlight connects of one call in flight in one poll set; each
+// answered socket is closed at once and the next port takes its place. When the process runs
+// out of descriptors, the remaining ports wait for this call's own sockets to finish instead
+// of reading as closed.
 class TLinuxTcpConnector final : public os::ITcpConnector {
 public:
-  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds,
-               const os::TCancelCounter* cancel) override;
-  // Without cancel.
-  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) {
-    return Connect(address, port, timeoutSeconds, nullptr);
-  }
+  static constexpr std::size_t kMaxInFlight = 256;
+
+  bool Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) override;
+  std::vector<bool> ConnectAll(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
+                               int timeoutSeconds,
+                               const std::atomic<std::int64_t>* cancel) override;
 };
 
 } // namespace ostrel::platform::linux_os

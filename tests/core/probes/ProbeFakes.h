@@ -8,6 +8,8 @@
 #include "core/os/Resolver.h"
 #include "core/os/TcpConnector.h"
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -142,21 +144,41 @@ private:
   }
 };
 
-// Open ports from a set; records every attempt.
+// Open ports from a set; records every attempt. ConnectAll records its call as one batch;
+// with the cancel flag set it answers only the ports of AnsweredBeforeCancel, as a wait cut short.
 class TFakeTcpConnector final : public os::ITcpConnector {
 public:
   std::vector<std::uint16_t> OpenPorts;
+  std::vector<std::uint16_t> AnsweredBeforeCancel;
   std::vector<std::uint16_t> Attempts;
   std::vector<int> Timeouts;
-  bool Connect(net::TIPv4, std::uint16_t port, int timeoutSeconds,
-               const os::TCancelCounter* /*cancel*/) override {
+  std::vector<std::vector<std::uint16_t>> Batches;
+  const std::atomic<std::int64_t>* SeenCancel = nullptr;
+
+  bool Connect(net::TIPv4, std::uint16_t port, int timeoutSeconds) override {
     Attempts.push_back(port);
     Timeouts.push_back(timeoutSeconds);
-    for (const auto open : OpenPorts) {
-      if (open == port)
-        return true;
+    return Contains(OpenPorts, port);
+  }
+  std::vector<bool> ConnectAll(net::TIPv4, const std::vector<std::uint16_t>& ports,
+                               int timeoutSeconds,
+                               const std::atomic<std::int64_t>* cancel) override {
+    Batches.push_back(ports);
+    SeenCancel = cancel;
+    const bool cancelled = cancel != nullptr && cancel->load() != 0;
+    std::vector<bool> open;
+    for (const auto port : ports) {
+      Attempts.push_back(port);
+      Timeouts.push_back(timeoutSeconds);
+      open.push_back(Contains(OpenPorts, port) &&
+                     (!cancelled || Contains(AnsweredBeforeCancel, port)));
     }
-    return false;
+    return open;
+  }
+
+private:
+  static bool Contains(const std::vector<std::uint16_t>& ports, std::uint16_t port) {
+    return std::find(ports.begin(), ports.end(), port) != ports.end();
   }
 };
 

@@ -23,6 +23,8 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
       {"empty list", "", {}, "", {}},
       {"nothing open", "1,2", {}, "", {1, 2}},
       {"out of range is closed without an attempt", "65536,70000,443", {4464, 443}, "443", {443}},
+      {"order of the list, not of the answers", "443,22,80", {80, 443}, "443,80", {443, 22, 80}},
+      {"repeated item probed and listed twice", "22,22", {22}, "22,22", {22, 22}},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
@@ -33,20 +35,23 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
     EXPECT_EQ(ports, testCase.Expected);
     EXPECT_EQ(anyOpen, !ports.empty());
     EXPECT_EQ(connector.Attempts, testCase.Attempts);
+    // All ports of the host go to the connector in one call, so their waits overlap.
+    EXPECT_EQ(connector.Batches.size(), testCase.Attempts.empty() ? 0U : 1U);
     for (const int timeout : connector.Timeouts) {
       EXPECT_EQ(timeout, kPortTimeoutSeconds);
     }
   }
 }
 
-TEST(TcpPortsTest, CancelStopsAfterTheCurrentPort) {
+TEST(TcpPortsTest, CancelEndsTheWaitAndKeepsWhatWasFound) {
   test::TFakeTcpConnector connector;
-  connector.OpenPorts = {21, 22};
+  connector.OpenPorts = {21, 22, 23};
+  connector.AnsweredBeforeCancel = {22};
   std::atomic<std::int64_t> cancel{1};
   std::string ports;
   EXPECT_TRUE(ProbeTCPPorts("10.0.0.2", "21,22,23", ports, connector, &cancel));
-  EXPECT_EQ(ports, "21");
-  EXPECT_EQ(connector.Attempts, (std::vector<std::uint16_t>{21}));
+  EXPECT_EQ(connector.SeenCancel, &cancel);
+  EXPECT_EQ(ports, "22");
 }
 
 TEST(TcpPortsTest, BadAddressRaises) {
@@ -54,6 +59,9 @@ TEST(TcpPortsTest, BadAddressRaises) {
   EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), net::EIPv4Error);
   std::string ports;
   EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), net::EIPv4Error);
+  // Any item that reads as a number reads the address, even one past 65535.
+  EXPECT_THROW(ProbeTCPPorts("10.0.0", "70000", ports, connector), net::EIPv4Error);
+  EXPECT_FALSE(ProbeTCPPorts("10.0.0", "x,0", ports, connector));
   EXPECT_TRUE(connector.Attempts.empty());
 }
 

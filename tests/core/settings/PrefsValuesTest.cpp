@@ -184,7 +184,25 @@ TEST_F(PrefsValuesTest, ProtectedNamesAreTheEncipheredOnes) {
     keyed += values.GetItem(i).Key.empty() ? 0 : 1;
   }
   EXPECT_EQ(keyed, 2);
-  EXPECT_EQ(values.Count(), 22);
+  EXPECT_EQ(values.Count(), 24);
+}
+
+TEST_F(PrefsValuesTest, ServiceAddressesRoundTripAndFallBackToTheirDefaults) {
+  model::TPrefs prefs;
+  prefs.VTHost = "https://127.0.0.1:8443";
+  prefs.ExtIPURL = "https://127.0.0.1:8444/json";
+  Save(prefs, TPrefsPanelSizes{});
+  model::TPrefs restored;
+  TPrefsPanelSizes sizes;
+  Restore(restored, sizes);
+  EXPECT_EQ(restored.VTHost, "https://127.0.0.1:8443");
+  EXPECT_EQ(restored.ExtIPURL, "https://127.0.0.1:8444/json");
+
+  WriteFileText("[Settings]\nVTHost=\nExtIPURL=\n");
+  model::TPrefs emptied;
+  Restore(emptied, sizes);
+  EXPECT_EQ(emptied.VTHost, model::TPrefs{}.VTHost);
+  EXPECT_EQ(emptied.ExtIPURL, model::TPrefs{}.ExtIPURL);
 }
 
 } // namespace

@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, CancelIsDisabledWhileNoScanRunsAndCommandsNotYetBuiltStay
                            "acClearContent", "acEdit"}) {
     EXPECT_FALSE(FWindow->Action(name)->isEnabled()) << name << " with an empty list";
   }
-  for (const char* name : {"acPrint", "acNN", "acAD", "acVT", "acWhoIs"}) {
+  for (const char* name : {"acNN", "acAD"}) {
     EXPECT_FALSE(FWindow->Action(name)->isEnabled()) << name;
   }
 }

@@ -55,7 +55,7 @@ TEST(IPRangeDialogTest, ListsAndTheRangeOfTheFocusedRow) {
   interfaces->setCurrentItem(interfaces->topLevelItem(0));
   EXPECT_TRUE(ok->isEnabled());
   EXPECT_TRUE(properties->isEnabled());
-  EXPECT_EQ(dialog.Range(), std::make_pair(QString("10.1.2.1"), QString("10.1.2.126")));
+  EXPECT_EQ(dialog.Range(), std::make_pair(QString("10.1.2.129"), QString("10.1.2.254")));
 
   dialog.findChild<QPushButton*>("bCopy")->click();
   EXPECT_EQ(QApplication::clipboard()->text(), "10.1.2.200");
@@ -189,8 +189,8 @@ TEST_F(NetworkControllerTest, DetectButtonWritesTheRangeIntoTheBoxes) {
     dialog->accept();
   });
   FWindow->Action("acDetectRange")->trigger();
-  EXPECT_EQ(FWindow->findChild<QLineEdit*>("eIP1")->text(), "10.1.2.1");
-  EXPECT_EQ(FWindow->findChild<QLineEdit*>("eIP2")->text(), "10.1.2.126");
+  EXPECT_EQ(FWindow->findChild<QLineEdit*>("eIP1")->text(), "10.1.2.129");
+  EXPECT_EQ(FWindow->findChild<QLineEdit*>("eIP2")->text(), "10.1.2.254");
 }
 
 TEST_F(NetworkControllerTest, ChartTicksFromTheCountersAndRestartsForAnotherInterface) {

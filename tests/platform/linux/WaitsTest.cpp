@@ -56,7 +56,7 @@ TEST(WaitsTest, AnEchoWaitEndsSoonAfterCancel) {
 TEST(WaitsTest, AConnectWaitEndsSoonAfterCancel) {
   TLinuxTcpConnector connector;
   const auto took = TimeWithCancel(
-      [&](const os::TCancelCounter* cancel) { (void)connector.Connect(kSilent, 9, 10, cancel); });
+      [&](const os::TCancelCounter* cancel) { (void)connector.ConnectAll(kSilent, {9, 10}, 10, cancel); });
   EXPECT_LT(took, 1500ms);
 }
 

@@ -1,0 +1,91 @@
+#include "platform/linux/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace ostrel::platform::linux_os {
+
+namespace {
+
+struct TBody {
+  std::string Data;
+  std::size_t Max = 0;
+  bool Overflow = false;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& body = *static_cast<TBody*>(user);
+  const std::size_t bytes = size * count;
+  if (body.Data.size() + bytes > body.Max) {
+    body.Overflow = true;
+    return 0; // aborts the transfer
+  }
+  body.Data.append(data, bytes);
+  return bytes;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+TCurlHttpClient::TCurlHttpClient(TCurlOptions options) : FOptions(std::move(options)) {
+  GlobalInit();
+}
+
+os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
+                                                                 curl_easy_cleanup);
+  if (!curl)
+    throw os::EHttpError("cannot start an HTTP request");
+  CURL* handle = curl.get();
+  TBody body;
+  body.Max = FOptions.MaxBody;
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_URL, request.Url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!FOptions.CaFile.empty())
+    curl_easy_setopt(handle, CURLOPT_CAINFO, FOptions.CaFile.c_str());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, FOptions.ConnectTimeoutMs);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, FOptions.TimeoutMs);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, "Ostrel");
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+
+  const std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(
+      request.Form.empty() ? nullptr : curl_mime_init(handle), curl_mime_free);
+  for (const auto& part : request.Form) {
+    curl_mimepart* field = curl_mime_addpart(mime.get());
+    curl_mime_name(field, part.Name.c_str());
+    if (part.IsFile) {
+      if (curl_mime_filedata(field, part.Value.c_str()) != CURLE_OK)
+        throw os::EHttpError("cannot read '" + part.Value + "'");
+    } else {
+      curl_mime_data(field, part.Value.data(), part.Value.size());
+    }
+  }
+  if (mime)
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (body.Overflow)
+    throw os::EHttpError("the answer of " + request.Url + " is larger than " +
+                         std::to_string(FOptions.MaxBody) + " bytes");
+  if (code != CURLE_OK)
+    throw os::EHttpError(std::string(request.Url.substr(0, request.Url.find('?'))) + ": " +
+                         (error[0] != '\0' ? error : curl_easy_strerror(code)));
+  os::THttpResponse response;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.Status);
+  response.Body = std::move(body.Data);
+  return response;
+}
+
+} // namespace ostrel::platform::linux_os

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ostrel::test {
+
+// A throwaway certificate authority made with the openssl command at test time: a CA, a server
+// certificate for 127.0.0.1 signed by it, and a second self-signed certificate for 127.0.0.1 that
+// no client trusting only the CA may accept.
+struct TTestCertificates {
+  std::filesystem::path Folder;
+  std::filesystem::path CaCert;
+  std::filesystem::path ServerCert;
+  std::filesystem::path ServerKey;
+  std::filesystem::path RogueCert;
+  std::filesystem::path RogueKey;
+
+  // Empty Folder when openssl is missing or failed.
+  static TTestCertificates Make(const std::filesystem::path& folder);
+};
+
+struct THttpTestRequest {
+  std::string Method;
+  std::string Target;                         // path and query as sent
+  std::map<std::string, std::string> Headers; // names in lower case
+  std::string Body;
+};
+
+struct THttpTestResponse {
+  int Status = 200;
+  std::string Body;
+  std::string ContentType = "application/json";
+};
+
+// An HTTPS server on 127.0.0.1 with an ephemeral port, serving one request per connection from
+// its own thread with the handler's answer, and keeping the requests for the test.
+class THttpsTestServer {
+public:
+  using THandler = std::function<THttpTestResponse(const THttpTestRequest& request)>;
+
+  THttpsTestServer(const std::filesystem::path& cert, const std::filesystem::path& key,
+                   THandler handler);
+  ~THttpsTestServer();
+  THttpsTestServer(const THttpsTestServer&) = delete;
+  THttpsTestServer& operator=(const THttpsTestServer&) = delete;
+
+  [[nodiscard]] std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(FPort); }
+  [[nodiscard]] std::vector<THttpTestRequest> Requests() const;
+
+private:
+  void Run();
+  void Serve(int client);
+
+  THandler FHandler;
+  void* FContext = nullptr; // SSL_CTX
+  std::uint16_t FPort = 0;
+  int FListen = -1;
+  std::atomic<bool> FStop{false};
+  mutable std::mutex FLock;
+  std::vector<THttpTestRequest> FRequests; // guarded by FLock
+  std::thread FThread;
+};
+
+// The multipart/form-data fields of a request body by name (file parts give their contents).
+std::map<std::string, std::string> MultipartFields(const THttpTestRequest& request);
+
+// The query parameters of a target, percent-decoded.
+std::map<std::string, std::string> QueryParameters(const std::string& target);
+
+} // namespace ostrel::test
