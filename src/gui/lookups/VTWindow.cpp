@@ -93,10 +93,12 @@ TVTWindow::TVTWindow(QWidget* parent) : QDialog(parent) {
   layout->addWidget(FTree, 1);
   FEmpty = new QLabel(this);
   FEmpty->setObjectName(QStringLiteral("lEmpty"));
+  FEmpty->setTextFormat(Qt::PlainText); // may quote the looked-up name
   FEmpty->setWordWrap(true);
   layout->addWidget(FEmpty);
   FCount = new QLabel(this);
   FCount->setObjectName(QStringLiteral("tb"));
+  FCount->setTextFormat(Qt::PlainText);
   layout->addWidget(FCount);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -112,6 +112,7 @@ TWhoisDialog::TWhoisDialog(lookup::TWhoisQueryFunction query, lookup::TNameToAdd
   SetServers(lookup::DefaultWhoisServers());
   FStatus = new QLabel(this);
   FStatus->setObjectName(QStringLiteral("lStatus"));
+  FStatus->setTextFormat(Qt::PlainText); // quotes server answers and names
   layout->addWidget(FStatus);
 
   FFlipContainer = new QScrollArea(this);

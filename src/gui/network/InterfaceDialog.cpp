@@ -1,6 +1,7 @@
 #include "gui/network/InterfaceDialog.h"
 
 #include "core/probes/Mac.h"
+#include "gui/widgets/PlainText.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -75,7 +76,7 @@ TInterfaceDialog::TInterfaceDialog(const discovery::TAdapter& adapter, QWidget* 
   FList->setAlternatingRowColors(true);
   for (const auto& [property, value] : PropertyRows(adapter)) {
     auto* item = new QTreeWidgetItem(FList, {property, value});
-    item->setToolTip(1, value);
+    item->setToolTip(1, PlainToolTip(value)); // names and aliases are anyone's text
   }
   FList->header()->resizeSection(0, 170);
   layout->addWidget(FList);

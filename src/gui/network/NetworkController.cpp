@@ -6,6 +6,7 @@
 #include "gui/network/InterfaceIcons.h"
 #include "gui/network/TrafficChart.h"
 #include "gui/widgets/CollapsiblePanel.h"
+#include "gui/widgets/PlainText.h"
 
 #include <QAction>
 #include <QEvent>
@@ -96,7 +97,8 @@ void TNetworkController::RefreshInterfaces(int index) {
 
 void TNetworkController::UpdateInterfaces(int index) {
   FControls.StatusIP->setText(QString::fromStdString(FConfig.CurrentIP()));
-  FControls.StatusIP->setToolTip(QString::fromStdString(FConfig.CurrentNetwork()).trimmed());
+  FControls.StatusIP->setToolTip(
+      PlainToolTip(QString::fromStdString(FConfig.CurrentNetwork()).trimmed()));
   FControls.DetectRange->setEnabled(true);
   FMonitor.SetSuspended(false);
 

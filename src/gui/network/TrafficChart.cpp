@@ -72,6 +72,7 @@ TTrafficChart::TTrafficChart(QWidget* parent) : QWidget(parent) {
   FAlias->setToolTip(tr("Interface properties"));
   FSpeed = new QLabel(bar);
   FSpeed->setObjectName(QStringLiteral("gbMS"));
+  FSpeed->setTextFormat(Qt::PlainText);
   barLayout->addWidget(FInterface);
   barLayout->addWidget(FTotalDown);
   barLayout->addWidget(FTotalUp);

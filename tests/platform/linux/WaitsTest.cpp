@@ -55,8 +55,9 @@ TEST(WaitsTest, AnEchoWaitEndsSoonAfterCancel) {
 
 TEST(WaitsTest, AConnectWaitEndsSoonAfterCancel) {
   TLinuxTcpConnector connector;
-  const auto took = TimeWithCancel(
-      [&](const os::TCancelCounter* cancel) { (void)connector.ConnectAll(kSilent, {9, 10}, 10, cancel); });
+  const auto took = TimeWithCancel([&](const os::TCancelCounter* cancel) {
+    (void)connector.ConnectAll(kSilent, {9, 10}, 10, cancel);
+  });
   EXPECT_LT(took, 1500ms);
 }
 
