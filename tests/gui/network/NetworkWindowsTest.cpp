@@ -6,6 +6,7 @@
 #include "gui/support/FakeHostProbes.h"
 #include "gui/support/ModalHelper.h"
 #include "gui/widgets/CollapsiblePanel.h"
+#include "gui/widgets/PlainText.h"
 #include "gui/widgets/Theme.h"
 #include "support/NetworkFakes.h"
 
@@ -166,7 +167,7 @@ protected:
 TEST_F(NetworkControllerTest, DeferredStartShowsTheCurrentInterface) {
   Open(TwoAdapterSnapshot());
   EXPECT_EQ(Label("gbIP")->text(), "10.1.2.200");
-  EXPECT_EQ(Label("gbIP")->toolTip(), "eth0");
+  EXPECT_EQ(Label("gbIP")->toolTip(), PlainToolTip("eth0")) << "shown as plain text";
   EXPECT_TRUE(FWindow->Action("acDetectRange")->isEnabled());
   EXPECT_FALSE(FWindow->findChild<TCollapsiblePanel*>("pChart")->isHidden());
   EXPECT_EQ(Button("gbIntf")->text(), "eth0");
