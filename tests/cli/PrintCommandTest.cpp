@@ -45,6 +45,9 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class PrintCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
+#ifndef OSTREL_WITH_REPORT
+    GTEST_SKIP() << "built without Qt: ostrel-cli print has no report printer here";
+#endif
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     FFolder = fs::temp_directory_path() / ("ostrel-print-" + std::to_string(::getpid()));
