@@ -53,7 +53,9 @@ protected:
     FFolder = fs::temp_directory_path() / ("ostrel-print-" + std::to_string(::getpid()));
     fs::create_directories(FFolder);
   }
-  void TearDown() override { fs::remove_all(FFolder); }
+  void TearDown() override {
+    fs::remove_all(FFolder);
+  }
 
   fs::path FFolder;
 };
