@@ -1,4 +1,4 @@
-// Hardening, class 4: C0 and C1 control characters from the network or from files are
+// C0 and C1 control characters from the network or from files are
 // neutralised in every output of ostrel-cli (tables, JSON strings, key=value lines), and day counts
 // that are no number do not break the JSON.
 #include "cli/PlainText.h"

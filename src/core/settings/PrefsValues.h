@@ -16,7 +16,7 @@ struct TPrefsPanelSizes {
   friend bool operator==(const TPrefsPanelSizes&, const TPrefsPanelSizes&) = default;
 };
 
-// The range of every number of the settings, as the preferences dialog offers it (Part 8.2).
+// The range of every number of the settings, as the preferences dialog offers it.
 // A stored number outside its range is brought to the nearest end of it before anything uses it,
 // so that a hand-edited or damaged file cannot make a wait negative or endless.
 struct TNumberRange {

@@ -69,7 +69,7 @@ TMainSettings::TMainSettings(std::shared_ptr<settings::ILayoutManagerStorage> st
     : FStorage(std::move(storage)), FSecrets(secretStore) {}
 
 void TMainSettings::RegisterValues(settings::TLayoutManagerValues& values) {
-  // Part 8.4: the program's protected values are RC4-enciphered, as the Windows version writes.
+  // The program's protected values are RC4-enciphered, as the Windows version writes them.
   values.SetCipherer(std::make_shared<settings::TLayoutManagerRC4Cipherer>());
   FKeyText = settings::TSettingsSecrets::ReadKeyText(*FStorage, values.GetSection());
   settings::RegisterPrefsValues(values, FKeyText);

@@ -18,7 +18,7 @@ namespace ostrel::gui {
 // ("SecretsKey"). The window's manager calls RegisterValues once, AfterRestore after each full
 // restore and BeforeSave before each full save.
 //
-// The protected values are enciphered by the RC4 cipherer of Part 8.4
+// The protected values are enciphered by the RC4 cipherer
 // (TLayoutManagerRC4Cipherer), which RegisterValues installs, so that a settings file of the
 // Windows version reads back. A value that an earlier build wrote with the built-in XOR fallback
 // (which deciphers to garbage under RC4) is recognised and read with that fallback once; the next

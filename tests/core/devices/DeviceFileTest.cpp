@@ -210,7 +210,7 @@ TEST(DeviceFileTest, HeaderAliasesMissingFieldsAndMalformedNumbers) {
   }
 }
 
-// Hardening, class 1 (size and memory): a file of blank lines costs no record per line, a line of
+// Size and memory: a file of blank lines costs no record per line, a line of
 // many separators keeps only the fields the header names, and what one file may load is capped
 // with a clear error.
 TEST(DeviceFileTest, BlankLinesCostNothingAndTheSizeIsCapped) {
@@ -318,7 +318,7 @@ TEST(DeviceFileTest, AFailedSaveLeavesThePreviousFile) {
   fs::remove_all(folder);
 }
 
-// Hardening, class 7: saving over a symbolic link writes the link's target and keeps the link;
+// Saving over a symbolic link writes the link's target and keeps the link;
 // the saved file keeps its mode, and no temporary file is left.
 TEST(DeviceFileTest, SavingFollowsASymbolicLinkAndKeepsTheMode) {
   const fs::path folder = fs::path(testing::TempDir()) / "ostrel-link-test";
@@ -340,7 +340,7 @@ TEST(DeviceFileTest, SavingFollowsASymbolicLinkAndKeepsTheMode) {
   fs::remove_all(folder);
 }
 
-// Hardening, class 4: text fields a spreadsheet would run as formulas are written with a
+// Text fields a spreadsheet would run as formulas are written with a
 // leading apostrophe and read back as they were; numbers (the probe times "-1") and text fields
 // that are plain numbers are written as they are.
 TEST(DeviceFileTest, FormulaLikeTextIsGuardedAndReadsBackAsItWas) {

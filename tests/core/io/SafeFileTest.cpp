@@ -1,4 +1,4 @@
-// Hardening, class 7 (files written safely): the replacement of a file follows a symbolic link to
+// Files written safely: the replacement of a file follows a symbolic link to
 // its target, keeps owner, group and mode, flushes the folder, never shows its temporary file by a
 // visible name and leaves none behind when it fails; reading is capped.
 #include "core/io/SafeFile.h"

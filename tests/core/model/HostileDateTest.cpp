@@ -1,4 +1,4 @@
-// Hardening, class 2: a timestamp, install date or remote time from a file that is out of range
+// A timestamp, install date or remote time from a file that is out of range
 // (year 10000 and beyond, negative, infinite, NaN) shows as empty and never throws.
 #include "core/model/DateTime.h"
 #include "core/model/DeviceColumn.h"

@@ -79,7 +79,7 @@ TEST(PingTest, UnavailableIcmpGivesMinusOneAndIsToldOnce) {
   EXPECT_NE(kIcmpUnavailableMessage.find("setcap cap_net_raw+ep"), std::string_view::npos);
 }
 
-// Hardening, class 3: the waits of a ping honour Cancel: the counter reaches every attempt's wait,
+// The waits of a ping honour Cancel: the counter reaches every attempt's wait,
 // and once it is set no further attempt starts.
 TEST(PingTest, CancelReachesTheWaitAndStopsFurtherAttempts) {
   test::TFakeIcmp icmp;

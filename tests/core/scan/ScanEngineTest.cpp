@@ -522,7 +522,7 @@ TEST_F(ScanEngineTest, ManyHostsOnManyWorkers) {
   EXPECT_EQ(List.Count(), 84 + 50 - 16);
 }
 
-// Hardening, class 6 (races and stale writes): the task's reports are merged by address and what
+// Races and stale writes: the task's reports are merged by address and what
 // the user did by hand while the task ran wins: a deletion that shifts the rows does not make the
 // task write into another row (or fail), an edited name and description stay, and a deleted row
 // is not added back.

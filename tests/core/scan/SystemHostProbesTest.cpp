@@ -1,4 +1,4 @@
-// Hardening, class 6: the ARP-cache and adapter snapshots that every task of a scan shares are read
+// The ARP-cache and adapter snapshots that every task of a scan shares are read
 // once per scan (an empty table too) and never emptied while another task reads them.
 #include "core/scan/SystemHostProbes.h"
 

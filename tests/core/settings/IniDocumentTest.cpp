@@ -110,7 +110,7 @@ TEST(IniDocumentTest, RefusesWhatTheFileCannotHold) {
   }
 }
 
-// Hardening, class 1: a settings file of blank lines, comments or many sections costs its text,
+// A settings file of blank lines, comments or many sections costs its text,
 // not an entry per line, and parses in linear time; the rewrite keeps it as it was.
 TEST(IniDocumentTest, ManyBlankLinesAndSectionsParseQuicklyAndRewriteAsTheyWere) {
   std::string text = "[Settings]\nICMP=1\n" + std::string(500'000, '\n') + "; note\n\nPort=80\n";

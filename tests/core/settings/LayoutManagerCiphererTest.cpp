@@ -71,7 +71,7 @@ TEST_P(LayoutManagerCiphererTest, EmptyBadAndOddStoredTexts) {
   EXPECT_NE(cipherer->DecryptText(stored, "other key"), "secret");
 }
 
-// Hardening, class 5: text the key's code page cannot encode is not cut down to "?": it is stored
+// Text the key's code page cannot encode is not cut down to "?": it is stored
 // as marked UTF-8 and comes back whole; a text that fits Windows-1252 keeps the Windows form.
 TEST_P(LayoutManagerCiphererTest, CharactersOutsideTheCodePageComeBackWhole) {
   const auto cipherer = Make();

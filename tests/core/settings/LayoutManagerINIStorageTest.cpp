@@ -276,7 +276,7 @@ TEST_F(LayoutManagerINIStorageTest, WithoutAFileNameNothingIsKept) {
   EXPECT_FALSE(storage.GetOpened());
 }
 
-// Hardening, class 1: a settings file far larger than settings take is refused with a clear
+// A settings file far larger than settings take is refused with a clear
 // error instead of being read into memory, and left as it is.
 TEST(LayoutManagerINIStorageLimitTest, AnOversizedFileIsRefused) {
   const fs::path folder = fs::path(testing::TempDir()) / "ostrel-ini-limit";

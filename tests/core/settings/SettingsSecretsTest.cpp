@@ -143,7 +143,7 @@ TEST_F(SettingsSecretsTest, AStoreThatCouldNotBeReadIsNotOverwrittenWithNothing)
   EXPECT_EQ(FStore.Peek("Creds"), "changed creds") << "a changed value is written";
 }
 
-// Hardening, class 5: a keyring that did not answer at start never has its stored list overwritten
+// A keyring that did not answer at start never has its stored list overwritten
 // by a later save. When it answers at save time the session's additions are joined with its list;
 // when it still does not, it is left alone and the next start joins the two.
 TEST_F(SettingsSecretsTest, AStoreThatDidNotAnswerAtStartKeepsItsCredentialList) {
@@ -192,7 +192,7 @@ TEST_F(SettingsSecretsTest, AStoreThatDidNotAnswerAtStartKeepsItsCredentialList)
   EXPECT_TRUE(secrets.PendingMerge().empty());
 }
 
-// Hardening, class 5: an empty "SecretsKey" is the built-in key text, never "not enciphered".
+// An empty "SecretsKey" is the built-in key text, never "not enciphered".
 TEST_F(SettingsSecretsTest, AnEmptyKeyTextStillEnciphers) {
   {
     TLayoutManagerINIStorage storage(FFile);

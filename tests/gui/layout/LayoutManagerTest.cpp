@@ -485,7 +485,7 @@ TEST_F(LayoutManagerTest, StoredNumbersAndReferencesAreReadWithCare) {
       << "an empty reference removes the key";
 }
 
-// Hardening, classes 1 and 3: numbers from the settings file are brought into their ranges before
+// Numbers from the settings file are brought into their ranges before
 // use: a window cannot become larger than 16384 pixels (its backing store would take the memory),
 // positions stay within 16-bit coordinates, and a text list's "Count" of millions appends only the
 // items the file holds.

@@ -447,7 +447,7 @@ QString Rendered(const QString& toolTip) {
   return document.toPlainText();
 }
 
-// Hardening, class 2: day counts that no calendar shows (from a damaged file) show as empty and
+// Day counts that no calendar shows (from a damaged file) show as empty and
 // never throw out of the model's data(), a paint or the inspector.
 TEST_F(DeviceCommandsTest, DayCountsBeyondTheCalendarShowAsEmpty) {
   const double values[] = {2958466.0,
@@ -485,7 +485,7 @@ TEST_F(DeviceCommandsTest, DayCountsBeyondTheCalendarShowAsEmpty) {
   EXPECT_NO_THROW(FTree->grab()); // paints every visible cell
 }
 
-// Hardening, class 4: a value that looks like HTML is shown as the text it is, in grid tooltips,
+// A value that looks like HTML is shown as the text it is, in grid tooltips,
 // inspector tooltips, the file name field and message boxes.
 TEST_F(DeviceCommandsTest, TextThatLooksLikeHtmlIsShownAsPlainText) {
   const QString hostile = QStringLiteral("<b>big</b><img src=\"x\">&amp;");

@@ -1,8 +1,7 @@
-// Hardening, class 5: the cipherer the program installs for its protected values is the RC4
-// cipherer of Part 8.4, so a settings file written by the Windows version reads back instead of
-// deciphering to garbage (and then being overwritten); a value an earlier build wrote with the XOR
-// fallback is still read; changes kept back for a secret store that did not answer are remembered
-// in the file.
+// The cipherer the program installs for its protected values is the RC4 cipherer, so a settings
+// file written by the Windows version reads back instead of deciphering to garbage (and then being
+// overwritten); a value an earlier build wrote with the XOR fallback is still read; changes kept
+// back for a secret store that did not answer are remembered in the file.
 #include "core/settings/LayoutManagerCipherer.h"
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerRC4Cipherer.h"

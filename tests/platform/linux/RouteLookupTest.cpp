@@ -62,7 +62,7 @@ TEST(RouteLookupTest, ArpPacketCodec) {
   EXPECT_FALSE(ParseArpReply(std::span<const std::uint8_t>(reply.data(), 20), host).has_value());
 }
 
-// Found by fuzzing (class 8): a message whose aligned length steps past the end of the reply made
+// Found by fuzzing: a message whose aligned length steps past the end of the reply made
 // the parser read beyond it (the remaining length wrapped around).
 TEST(RouteLookupTest, AMessageAlignedPastTheEndIsNotReadBeyondIt) {
   const std::vector<std::uint8_t> reply = {0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x03,

@@ -1,4 +1,4 @@
-// Hardening, classes 3 and 6: no time-out can turn into a negative (endless) poll, the waits of
+// No time-out can turn into a negative (endless) poll, the waits of
 // the ICMP and TCP probes end soon after Cancel, and the ping-socket path takes an answer only
 // from the host it asked, as the raw path does.
 #include "platform/linux/Deadline.h"
