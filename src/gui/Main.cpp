@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   services.Probes = &probes;
   services.Network = &networkSource;
   services.NetworkWatcher = &networkWatcher;
+  services.ResolveTargets = scan::MakeTargetResolver(*backends.Resolver);
   services.Resolve = [&backends](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
   };

@@ -6,7 +6,6 @@
 #include "core/lookup/WhoisLookup.h"
 #include "core/model/DeviceInspector.h"
 #include "core/model/TextHelpers.h"
-#include "core/probes/AddressText.h"
 #include "core/scan/ScanEngine.h"
 #include "core/scan/Targets.h"
 #include "core/settings/LayoutManagerMRU.h"
@@ -67,6 +66,18 @@
 namespace ostrel::gui {
 
 namespace {
+
+// Runs work on its own thread while the main thread keeps running its hand-offs and repainting;
+// returns its result or raises its error.
+template <typename TWork> auto RunOffGuiThread(TQtMainThread& mainThread, TWork work) {
+  auto pending = std::async(std::launch::async, std::move(work));
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    mainThread.ProcessPending(std::chrono::milliseconds(20));
+  }
+  QApplication::restoreOverrideCursor();
+  return pending.get();
+}
 
 constexpr int kThreadsCollapsed = 40; // collapsed width of "Thread Status"
 constexpr int kInspectorCollapsed = 20;
@@ -923,26 +934,11 @@ void TMainWindow::OnIPRange() {
   if (!last.empty() && (scan::IsPlainAddress(first) || last != "0.0.0.0")) {
     boxes.push_back(last);
   }
-  auto resolveTexts = FServices.Resolve;
-  const scan::TTargetResolver resolve = [resolveTexts](const std::string& name) {
-    std::vector<net::TIPv4> addresses;
-    for (const std::string& text : resolveTexts ? resolveTexts(name) : std::vector<std::string>{}) {
-      net::TIPv4 address;
-      if (probes::TryParseDottedIPv4(text, address)) {
-        addresses.push_back(address);
-      }
-    }
-    return addresses;
-  };
   // Host names among the targets are resolved off the GUI thread; errors reach the error dialog.
-  std::future<std::vector<net::TIPv4>> pending = std::async(
-      std::launch::async, [boxes, resolve] { return scan::ParseTargets(boxes, resolve); });
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-    FMainThread->ProcessPending(std::chrono::milliseconds(20));
-  }
-  QApplication::restoreOverrideCursor();
-  const std::vector<net::TIPv4> addresses = pending.get();
+  const std::vector<net::TIPv4> addresses =
+      RunOffGuiThread(*FMainThread, [boxes, resolve = FServices.ResolveTargets] {
+        return scan::ParseTargets(boxes, resolve);
+      });
   FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   if (FNetwork != nullptr &&
       !FNetwork->ConfirmRangeSize(static_cast<std::int64_t>(addresses.size()))) {
@@ -976,14 +972,8 @@ void TMainWindow::OnAdd() {
   auto resolve = FServices.Resolve;
   std::vector<std::string> resolved;
   if (resolve && !device.Name.empty()) {
-    std::future<std::vector<std::string>> pending =
-        std::async(std::launch::async, [resolve, name = device.Name] { return resolve(name); });
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-      FMainThread->ProcessPending(std::chrono::milliseconds(20));
-    }
-    QApplication::restoreOverrideCursor();
-    resolved = pending.get();
+    resolved =
+        RunOffGuiThread(*FMainThread, [resolve, name = device.Name] { return resolve(name); });
   }
   const int position =
       FOL.AddByHand(device, [&resolved](const std::string& /*name*/) { return resolved; });

@@ -6,6 +6,7 @@
 #include "core/model/Prefs.h"
 #include "core/os/HttpClient.h"
 #include "core/scan/ScanObserver.h"
+#include "core/scan/Targets.h"
 #include "core/settings/PrefsValues.h"
 #endif
 
@@ -65,7 +66,8 @@ class TTheme;
 struct TMainServices {
   scan::IHostProbes* Probes = nullptr;
   scan::IDeepStage* DeepStage = nullptr;
-  devices::TNameResolver Resolve; // host name to IPv4 texts, for "Add..."
+  devices::TNameResolver Resolve;       // host name to IPv4 texts, for "Add..."
+  scan::TTargetResolver ResolveTargets = {}; // host names among the scan targets
   // The stored settings; without them the settings live only as long as the window.
   TMainSettings* Settings = nullptr;
   // The recent files, shown at the end of the "Open" menu; saved after the settings.
