@@ -66,7 +66,7 @@ class TTheme;
 struct TMainServices {
   scan::IHostProbes* Probes = nullptr;
   scan::IDeepStage* DeepStage = nullptr;
-  devices::TNameResolver Resolve;       // host name to IPv4 texts, for "Add..."
+  devices::TNameResolver Resolve;            // host name to IPv4 texts, for "Add..."
   scan::TTargetResolver ResolveTargets = {}; // host names among the scan targets
   // The stored settings; without them the settings live only as long as the window.
   TMainSettings* Settings = nullptr;
