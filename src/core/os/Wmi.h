@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Error.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostrel::os {
+
+// One property of a returned object: its name as the class names it and its value as text
+// (integers in decimal, integer arrays joined by ";", string arrays by "|", "NULL" for a null,
+// "True"/"False", "<CIM Object>" for an embedded object, date-times in the CIM form
+// yyyymmddHHMMSS.mmmmmm+UUU).
+struct TInstanceProperty {
+  std::string Name;
+  std::string Value;
+  friend bool operator==(const TInstanceProperty&, const TInstanceProperty&) = default;
+};
+using TInstanceProperties = std::vector<TInstanceProperty>; // one object, properties in order
+using TInstances = std::vector<TInstanceProperties>;        // the objects of a result, in order
+
+// A failure of a query or of the connection; what() is the text users see.
+class EWmiError : public EOstrelError {
+public:
+  using EOstrelError::EOstrelError;
+};
+
+// An open WMI namespace on one machine. Used from one thread at a time.
+class IWmiServices {
+public:
+  virtual ~IWmiServices() = default;
+  // A WQL SELECT statement. Raises EWmiError.
+  virtual TInstances ExecQuery(const std::string& wql) = 0;
+  // Every instance of the class itself, not of its subclasses. Raises EWmiError.
+  virtual TInstances InstancesOf(const std::string& className) = 0;
+};
+
+// Opens WMI namespaces. Thread-safe.
+class IWmiLocator {
+public:
+  virtual ~IWmiLocator() = default;
+  // `machine` empty means the local machine; `user` empty means the credentials the host's
+  // entry in the shared host credentials holds, if any. Raises EWmiError when the namespace
+  // cannot be opened (refused, denied, no WS-Management listener, certificate not trusted).
+  virtual std::unique_ptr<IWmiServices> ConnectServer(const std::string& machine,
+                                                      const std::string& user,
+                                                      const std::string& password,
+                                                      const std::string& nameSpace) = 0;
+};
+
+} // namespace ostrel::os
