@@ -2,6 +2,8 @@
 
 #include "core/model/DateTimeError.h"
 
+#include "support/TimeZoneGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,30 +70,7 @@ TEST(DateTimeTest, OrdersByDayCount) {
   EXPECT_GT(TDateTime::Now(), TDateTime::FromDate(2020, 1, 1));
 }
 
-// Switches the process time zone for one test and restores it afterwards.
-class TTimeZoneGuard {
-public:
-  explicit TTimeZoneGuard(const char* zone) {
-    if (const char* old = std::getenv("TZ")) {
-      FOld = old;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TTimeZoneGuard() {
-    if (FOld) {
-      setenv("TZ", FOld->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  TTimeZoneGuard(const TTimeZoneGuard&) = delete;
-  TTimeZoneGuard& operator=(const TTimeZoneGuard&) = delete;
-
-private:
-  std::optional<std::string> FOld;
-};
+using ::ostrel::test::TTimeZoneGuard;
 
 TEST(DateTimeTest, TimePointsConvertInTheLocalZone) {
   using namespace std::chrono;
