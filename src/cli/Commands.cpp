@@ -58,7 +58,16 @@ const std::vector<TCommand>& Commands() {
            {"--ipv6|--no-ipv6", "", "Look up the IPv6 addresses of named hosts (off by default)."},
            {"--ports", "LIST", "Probe the TCP ports of LIST, such as \"22,80,139,3389\"."},
            {"--no-ports", "", "Probe no TCP ports."},
-           {"--deep|--no-deep", "", "Ask live hosts about themselves (on by default)."},
+           {"--deep|--no-deep", "",
+            "Ask live hosts about themselves: server and workstation information, logged-on "
+            "users, clock and uptime, with the stored credentials (off by default)."},
+           {"--registry", "", "Also read each host's remote registry (implies --deep)."},
+           {"--wmi", "", "Also ask each host through WMI (implies --deep)."},
+           {"--snmp", "", "Also read each host's SNMP system group (implies --deep)."},
+           {"--user", "USER",
+            "Log on to the hosts as USER, before the stored credentials; the password comes "
+            "from OSTREL_PASSWORD or is asked on the terminal, never on the command line."},
+           {"--domain", "DOMAIN", "The domain of --user."},
            {"--csv", "FILE", "Save the hosts found as a device list.", "file"},
            {"--json", "", "Print JSON instead of the table."},
            {"--all", "", "List every address scanned, also those that did not answer."},

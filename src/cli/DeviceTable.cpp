@@ -3,10 +3,13 @@
 #include "cli/PlainText.h"
 #include "core/model/DeviceColumn.h"
 #include "core/model/FormatSettings.h"
+#include "core/model/ServerType.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -35,27 +38,37 @@ std::string JsonDayCount(model::TDateTime value) {
 
 } // namespace
 
-void PrintDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& devices) {
-  const model::TFormatSettings settings = model::UserFormatSettings();
-  std::vector<model::TDeviceColumn> columns;
-  for (int index = 0; index < model::kDeviceColumnCount; ++index) {
-    const auto column = *model::DeviceColumnFromIndex(index);
-    if (model::GetColumnInfo(column).Visible)
-      columns.push_back(column);
-  }
+namespace {
+
+// One column of the text table: its caption, alignment and cell text.
+struct TTableColumn {
+  std::string Caption;
+  bool Right = false;
+  std::function<std::string(const model::TNetObject&)> Cell;
+};
+
+TTableColumn GridColumn(model::TDeviceColumn column, const model::TFormatSettings& settings) {
+  const auto& info = model::GetColumnInfo(column);
+  return {std::string(info.Caption), info.Alignment == model::TColumnAlignment::Right,
+          [column, settings](const model::TNetObject& device) {
+            // The grid shows liveness as an image; the table says it in words.
+            return column == model::TDeviceColumn::Alive
+                       ? std::string(device.ALive ? "yes" : "no")
+                       : OneLine(model::CellText(device, column, settings));
+          }};
+}
+
+void PrintTable(std::ostream& out, const std::vector<model::TNetObject>& devices,
+                const std::vector<TTableColumn>& columns) {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> header;
-  for (const auto column : columns)
-    header.emplace_back(model::GetColumnInfo(column).Caption);
+  for (const auto& column : columns)
+    header.push_back(column.Caption);
   rows.push_back(std::move(header));
   for (const auto& device : devices) {
     std::vector<std::string> row;
-    for (const auto column : columns) {
-      // The grid shows liveness as an image; the table says it in words.
-      row.push_back(column == model::TDeviceColumn::Alive
-                        ? std::string(device.ALive ? "yes" : "no")
-                        : OneLine(model::CellText(device, column, settings)));
-    }
+    for (const auto& column : columns)
+      row.push_back(column.Cell(device));
     rows.push_back(std::move(row));
   }
   std::vector<std::size_t> widths(columns.size(), 0);
@@ -66,17 +79,41 @@ void PrintDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& d
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
-      const bool right =
-          model::GetColumnInfo(columns[i]).Alignment == model::TColumnAlignment::Right;
       const std::string padding(widths[i] - TextWidth(row[i]), ' ');
       if (i > 0)
         line += "  ";
-      line += right ? padding + row[i] : row[i] + padding;
+      line += columns[i].Right ? padding + row[i] : row[i] + padding;
     }
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     out << line << '\n';
   }
+}
+
+} // namespace
+
+void PrintDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& devices) {
+  const model::TFormatSettings settings = model::UserFormatSettings();
+  std::vector<TTableColumn> columns;
+  for (int index = 0; index < model::kDeviceColumnCount; ++index) {
+    const auto column = *model::DeviceColumnFromIndex(index);
+    if (model::GetColumnInfo(column).Visible)
+      columns.push_back(GridColumn(column, settings));
+  }
+  PrintTable(out, devices, columns);
+}
+
+void PrintDeepDeviceTable(std::ostream& out, const std::vector<model::TNetObject>& devices) {
+  using enum model::TDeviceColumn;
+  const model::TFormatSettings settings = model::UserFormatSettings();
+  std::vector<TTableColumn> columns;
+  for (const auto column : {Alive, IPv4Address, Name, Domain, User, OS, Description, Vendor, Model,
+                            CPU, Memory, SystemUpTime})
+    columns.push_back(GridColumn(column, settings));
+  columns.push_back({"Server Type", false, [](const model::TNetObject& device) {
+                       return model::ServerTypeToStr(device.Flags);
+                     }});
+  PrintTable(out, devices, columns);
 }
 
 void PrintDeviceJson(std::ostream& out, const std::vector<model::TNetObject>& devices) {
@@ -108,6 +145,9 @@ void PrintDeviceJson(std::ostream& out, const std::vector<model::TNetObject>& de
         {"CPUFreq", std::to_string(d.CPUFreq)},
         {"Memory", std::to_string(d.Memory)},
         {"Flags", std::to_string(d.Flags)},
+        {"ServerType", JsonString(model::ServerTypeToStr(d.Flags))},
+        {"SNMP", d.SNMP ? "true" : "false"},
+        {"WMI", d.WMI ? "true" : "false"},
         {"SystemUpTime", std::to_string(d.SystemUpTime)},
         {"RemoteTime", JsonDayCount(d.RemoteTime)},
         {"Description", JsonString(d.Desc)},

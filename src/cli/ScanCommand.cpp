@@ -2,6 +2,7 @@
 
 #include "cli/DeviceTable.h"
 #include "cli/InterfacesCommand.h"
+#include "cli/LoginPassword.h"
 #include "core/devices/DeviceFile.h"
 #include "core/devices/DeviceList.h"
 #include "core/discovery/NetworkConfiguration.h"
@@ -11,11 +12,13 @@
 #include "core/probes/AddressText.h"
 #include "core/probes/Ping.h"
 #include "core/refdata/ReferenceTables.h"
+#include "core/scan/DeepScan.h"
 #include "core/scan/MainThreadQueue.h"
 #include "core/scan/RangeList.h"
 #include "core/scan/ScanEngine.h"
 #include "core/scan/SystemHostProbes.h"
 #include "core/scan/Targets.h"
+#include "platform/linux/DeepBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -40,6 +44,8 @@ struct TScanOptions {
   std::string CsvFile;
   bool Json = false;
   bool All = false;
+  std::string User;   // --user: a login for the deep queries
+  std::string Domain; // --domain
 };
 
 class TUsageError : public EOstrelError {
@@ -58,6 +64,8 @@ std::int64_t ReadNumber(const std::string& option, const std::string& text, std:
 
 TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& resolve) {
   TScanOptions options;
+  // The command line asks hosts about themselves only when told to.
+  options.Prefs.Extra = false;
   std::vector<std::string> positional;
   std::vector<std::string> listed;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,6 +107,20 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
       prefs.Extra = true;
     else if (arg == "--no-deep")
       prefs.Extra = false;
+    else if (arg == "--registry")
+      prefs.REGISTRY = prefs.Extra = true;
+    else if (arg == "--wmi")
+      prefs.WMI = prefs.Extra = true;
+    else if (arg == "--snmp")
+      prefs.SNMP = prefs.Extra = true;
+    else if (arg == "--user")
+      options.User = value();
+    else if (arg == "--domain")
+      options.Domain = value();
+    else if (arg == "--password" || arg.starts_with("--password="))
+      throw TUsageError(fmt::format("a password is never taken on the command line, where other "
+                                    "users can read it: set {} or type it when asked",
+                                    kPasswordVariable));
     else if (arg == "--csv")
       options.CsvFile = value();
     else if (arg == "--json")
@@ -114,6 +136,10 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
     else
       positional.push_back(arg);
   }
+  if (options.User.empty() && !options.Domain.empty())
+    throw TUsageError("--domain needs --user");
+  if (!options.User.empty() && !options.Prefs.Extra)
+    throw TUsageError("--user is a login for the deep queries: add --deep");
   if (positional.empty() && listed.empty())
     throw TUsageError("give the addresses to scan: a range START END such as "
                       "'scan 192.168.1.1 192.168.1.254', a block such as 192.168.1.0/24, a "
@@ -250,6 +276,25 @@ private:
   std::int64_t FLive = 0;
 };
 
+// The login of --user and --domain, tried before the stored credentials. The domain goes with
+// the user name as DOMAIN\user.
+void AddCommandLineLogin(TScanOptions& options, const TCliContext& context) {
+  if (options.User.empty())
+    return;
+  const bool terminal = &context.Err == &std::cerr && ::isatty(STDIN_FILENO) == 1;
+  const auto password = LoginPassword(std::getenv(kPasswordVariable), terminal, [&] {
+    return PromptPasswordNoEcho(context.Err, options.User);
+  });
+  if (!password)
+    throw TUsageError(fmt::format("--user needs a password: set {} (empty for none) or run on "
+                                  "a terminal to type it",
+                                  kPasswordVariable));
+  const std::string user =
+      options.Domain.empty() ? options.User : options.Domain + "\\" + options.User;
+  options.Prefs.Creds.insert(options.Prefs.Creds.begin(),
+                             model::TCred{true, user, *password, "command line", false});
+}
+
 std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> devices) {
   std::stable_sort(devices.begin(), devices.end(),
                    [](const auto& a, const auto& b) { return a.IPv4.Value < b.IPv4.Value; });
@@ -259,10 +304,12 @@ std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> de
 } // namespace
 
 int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
-                bool icmpAvailable, const scan::TTargetResolver& resolve) {
+                bool icmpAvailable, const scan::TTargetResolver& resolve,
+                scan::IDeepStage* deepStage) {
   TScanOptions options;
   try {
     options = ParseScanOptions(args, resolve);
+    AddCommandLineLogin(options, context);
   } catch (const EOstrelError& error) { // a usage or target error: nothing was probed
     context.Err << "ostrel-cli scan: " << error.what() << "\n";
     return kExitBadInput;
@@ -276,7 +323,7 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
   TCliObserver observer(context.Err, terminal);
   {
     const TInterruptGuard interrupt;
-    scan::TScanEngine engine(list, probes, mainThread, observer);
+    scan::TScanEngine engine(list, probes, mainThread, observer, deepStage);
     mainThread.SetEngine(&engine);
     engine.SetThreadNumber(options.Prefs.ThreadNumber);
     engine.RunIPRangeCommand(options.Addresses, options.Prefs);
@@ -297,6 +344,8 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
   }
   if (options.Json)
     PrintDeviceJson(context.Out, shown);
+  else if (options.Prefs.Extra)
+    PrintDeepDeviceTable(context.Out, shown);
   else
     PrintDeviceTable(context.Out, shown);
   return found.empty() ? kExitNothingFound : kExitOk;
@@ -319,8 +368,10 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
+  const auto deepBackends = platform::linux_os::MakeDeepBackends();
+  scan::TDeepScan deepStage(deepBackends->Services());
   return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),
-                     scan::MakeTargetResolver(*backends.Resolver));
+                     scan::MakeTargetResolver(*backends.Resolver), &deepStage);
 }
 
 int RunOpenCommand(const TArgs& args, TCliContext& context) {

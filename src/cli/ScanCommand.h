@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "core/scan/DeepStage.h"
 #include "core/scan/HostProbes.h"
 #include "core/scan/Targets.h"
 
@@ -10,9 +11,11 @@ namespace ostrel::cli {
 int RunScanCommand(const TArgs& args, TCliContext& context);
 
 // The same with given probes (tests use fakes). icmpAvailable false tells the user once how to
-// allow ICMP when the scan would ping. Host names among the targets go to resolve.
+// allow ICMP when the scan would ping. Host names among the targets go to resolve. Live hosts
+// go through deepStage with --deep (none: the option finds nothing more).
 int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
-                bool icmpAvailable = true, const scan::TTargetResolver& resolve = {});
+                bool icmpAvailable = true, const scan::TTargetResolver& resolve = {},
+                scan::IDeepStage* deepStage = nullptr);
 
 // ostrel-cli open FILE.csv [--json]: prints a saved device list.
 int RunOpenCommand(const TArgs& args, TCliContext& context);

@@ -62,10 +62,15 @@ public:
     if (FNetApi == nullptr || !model::HasEnabledCred(FCreds))
       return;
     for (auto& cred : FCreds) {
-      if (cred.Enabled && !cred.Activated)
-        cred.Activated =
-            remote::ConnectIPC(*FNetApi, FHost, domain, cred.Username, cred.Password) ==
-            os::kNetSuccess;
+      if (!cred.Enabled || cred.Activated)
+        continue;
+      // A user name written DOMAIN\user brings its own domain.
+      const auto slash = cred.Username.find('\\');
+      const bool ownDomain = slash != std::string::npos;
+      cred.Activated =
+          remote::ConnectIPC(*FNetApi, FHost, ownDomain ? cred.Username.substr(0, slash) : domain,
+                             ownDomain ? cred.Username.substr(slash + 1) : cred.Username,
+                             cred.Password) == os::kNetSuccess;
     }
   }
 
