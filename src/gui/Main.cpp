@@ -3,6 +3,7 @@
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
+#include "core/scan/DeepScan.h"
 #include "core/scan/SystemHostProbes.h"
 #include "core/settings/LayoutManagerINIStorage.h"
 #include "core/settings/LayoutManagerMRU.h"
@@ -16,6 +17,7 @@
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/DeepBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
 
+  // The deep queries of live hosts, with the remote readers this build has.
+  const auto deepBackends = platform::linux_os::MakeDeepBackends();
+  scan::TDeepScan deepStage(deepBackends->Services());
+
   platform::linux_os::TLinuxNetworkSource networkSource;
   platform::linux_os::TNetlinkChangeWatcher networkWatcher;
 
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
     services.Recent = &recent;
   }
   services.Probes = &probes;
+  services.DeepStage = &deepStage;
   services.Network = &networkSource;
   services.NetworkWatcher = &networkWatcher;
   services.ResolveTargets = scan::MakeTargetResolver(*backends.Resolver);
