@@ -82,7 +82,7 @@ TRemoteTime GetRemoteTime(os::INetApi& netApi, const std::string& host) {
   TRemoteTime result;
   result.UpTimeMs = raw.MSecs;
   const auto asInt = [](std::uint32_t value) { return static_cast<int>(std::min(value, 99999U)); };
-  const model::TDateTimeParts utc{asInt(raw.Year), asInt(raw.Month), asInt(raw.Day),
+  const model::TDateTimeParts utc{asInt(raw.Year),  asInt(raw.Month), asInt(raw.Day),
                                   asInt(raw.Hours), asInt(raw.Mins),  asInt(raw.Secs)};
   if (const auto local = UtcPartsToLocal(utc))
     result.Time = *local;

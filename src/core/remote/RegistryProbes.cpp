@@ -3,8 +3,8 @@
 #include "core/remote/SystemText.h"
 #include "core/settings/SameText.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <vector>
 
@@ -99,8 +99,8 @@ bool GetRemoteSystemInfo(os::IRemoteRegistry& registry, const std::string& host,
       info.CPU = ReadText(*hive, kProcessorKey, "Identifier");
   }
   if (open(kBiosKey)) {
-    info.BIOS =
-        JoinWithBlank(ReadText(*hive, kBiosKey, "BIOSVendor"), ReadText(*hive, kBiosKey, "BIOSVersion"));
+    info.BIOS = JoinWithBlank(ReadText(*hive, kBiosKey, "BIOSVendor"),
+                              ReadText(*hive, kBiosKey, "BIOSVersion"));
     info.Model = ReadText(*hive, kBiosKey, "SystemProductName");
     info.Vendor = ReadText(*hive, kBiosKey, "SystemManufacturer");
   }

@@ -118,9 +118,8 @@ std::string ServerNameOf(std::string_view host) {
   return "\\\\" + std::string(host);
 }
 
-std::string GetOSNameFromVersion(std::uint32_t platformId, std::uint32_t major,
-                                 std::uint32_t minor, std::uint32_t serverType,
-                                 std::uint32_t build) {
+std::string GetOSNameFromVersion(std::uint32_t platformId, std::uint32_t major, std::uint32_t minor,
+                                 std::uint32_t serverType, std::uint32_t build) {
   switch (platformId) {
   case kPlatformIdNt:
     return NameOfNt(major, minor, serverType, build);

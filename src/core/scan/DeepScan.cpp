@@ -37,8 +37,9 @@ template <typename T> T NumberOrZero(std::string_view text) {
 }
 
 std::string UpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return text;
 }
 
@@ -169,8 +170,8 @@ private:
         !devices::SameTextIgnoringCase(info.LanGroup, FDevice.MachineName))
       FDevice.Domain = info.LanGroup;
     if (FDevice.OS.empty())
-      FDevice.OS = remote::GetOSNameFromVersion(info.PlatformId, info.VersionMajor,
-                                                info.VersionMinor, 0);
+      FDevice.OS =
+          remote::GetOSNameFromVersion(info.PlatformId, info.VersionMajor, info.VersionMinor, 0);
   }
 
   // Without an answer of the network-management calls, what the host's SMB2 challenge says:
@@ -283,9 +284,8 @@ private:
     FDevice.WMI = remote::WMIConnect(*FServices.Wmi, FHost, "", "", nameSpace, services);
     if (!FDevice.WMI && model::HasEnabledCred(FPrefs)) {
       for (const auto& cred : FPrefs.Creds) {
-        if (cred.Enabled &&
-            remote::WMIConnect(*FServices.Wmi, FHost, cred.Username, cred.Password, nameSpace,
-                               services)) {
+        if (cred.Enabled && remote::WMIConnect(*FServices.Wmi, FHost, cred.Username, cred.Password,
+                                               nameSpace, services)) {
           FDevice.WMI = true;
           break;
         }
@@ -335,9 +335,9 @@ void ReadWmiFacts(os::IWmiServices& services, model::TNetObject& device) {
     if (const auto date = CimDateTimeToDateTime(Value(found, "InstallDate")))
       device.InstallDate = *date;
   }
-  const std::string os = remote::TrimText(remote::ShortenOSName(
-      Value(found, "Name") + " " + Value(found, "CSDVersion") + " " +
-      Value(found, "OSArchitecture")));
+  const std::string os = remote::TrimText(remote::ShortenOSName(Value(found, "Name") + " " +
+                                                                Value(found, "CSDVersion") + " " +
+                                                                Value(found, "OSArchitecture")));
   if (!os.empty() && device.OS.empty())
     device.OS = os;
 
@@ -354,17 +354,20 @@ void ReadWmiFacts(os::IWmiServices& services, model::TNetObject& device) {
   device.BIOS =
       remote::TrimText(remote::ShortenOSName(Value(found, "Name") + " " + Value(found, "Version")));
 
-  const int processors = remote::WMIQuery(&services, "select Name,MaxClockSpeed from Win32_Processor", found);
+  const int processors =
+      remote::WMIQuery(&services, "select Name,MaxClockSpeed from Win32_Processor", found);
   if (processors > 0) {
     device.CPUCount = static_cast<std::uint8_t>(std::min(processors, 255));
     device.CPU = remote::CleanCPUName(Value(found, "Name"));
     device.CPUFreq = NumberOrZero<std::uint32_t>(Value(found, "MaxClockSpeed"));
   }
 
-  const int modules = remote::WMIQuery(&services, "select Capacity from Win32_PhysicalMemory", found);
+  const int modules =
+      remote::WMIQuery(&services, "select Capacity from Win32_PhysicalMemory", found);
   std::int64_t memory = 0;
   for (int i = 0; i < modules; ++i) {
-    const auto bytes = NumberOrZero<std::int64_t>(Value(found, "Capacity", static_cast<std::size_t>(i)));
+    const auto bytes =
+        NumberOrZero<std::int64_t>(Value(found, "Capacity", static_cast<std::size_t>(i)));
     memory += std::max<std::int64_t>(bytes, 0) >> 20;
   }
   device.Memory = memory;

@@ -15,8 +15,8 @@ namespace ostrel::scan {
 // The remote readers of the deep stage. A reader that is null (a build without that backend)
 // makes its steps do nothing.
 struct TDeepServices {
-  os::INetApi* NetApi = nullptr;        // server, workstation, users, clock, IPC$ connections
-  os::ISmbOsProbe* SmbOs = nullptr;     // OS and names from the SMB2 challenge
+  os::INetApi* NetApi = nullptr;    // server, workstation, users, clock, IPC$ connections
+  os::ISmbOsProbe* SmbOs = nullptr; // OS and names from the SMB2 challenge
   os::IRemoteRegistry* Registry = nullptr;
   os::IWmiLocator* Wmi = nullptr;
   remote::ISnmpQuery* Snmp = nullptr;

@@ -36,6 +36,18 @@ private:
   std::vector<std::string> FEntries;
 };
 
+// A time of day as a host reports it: UTC parts and the milliseconds since it started.
+inline os::TTimeOfDayInfo TimeOfDay(std::uint32_t year, std::uint32_t month, std::uint32_t day,
+                                    std::uint32_t hours, std::uint32_t upTimeMs) {
+  os::TTimeOfDayInfo time;
+  time.Year = year;
+  time.Month = month;
+  time.Day = day;
+  time.Hours = hours;
+  time.MSecs = upTimeMs;
+  return time;
+}
+
 class TFakeNetApi final : public os::INetApi {
 public:
   explicit TFakeNetApi(TCallLog& log) : FLog(log) {}
@@ -112,7 +124,8 @@ public:
       return std::nullopt;
     return found->second.Strings.at(value);
   }
-  std::optional<std::uint32_t> ReadDword(const std::string& key, const std::string& value) override {
+  std::optional<std::uint32_t> ReadDword(const std::string& key,
+                                         const std::string& value) override {
     const auto found = FData.find(key);
     if (found == FData.end() || !found->second.Dwords.contains(value))
       return std::nullopt;
@@ -147,8 +160,8 @@ public:
       return nullptr;
     return std::make_unique<TFakeHive>(found->second, FLog);
   }
-  std::uint32_t LookupAccountSid(const std::string& host, const std::string& sid,
-                                 std::string& name, std::string& domain) override {
+  std::uint32_t LookupAccountSid(const std::string& host, const std::string& sid, std::string& name,
+                                 std::string& domain) override {
     FLog.Add("LookupAccountSid " + host + " " + sid);
     auto& answers = Accounts[sid];
     if (answers.empty())
@@ -215,9 +228,7 @@ public:
     const auto found = FData.Results.find(wql);
     return found == FData.Results.end() ? os::TInstances{} : found->second;
   }
-  os::TInstances InstancesOf(const std::string& className) override {
-    return ExecQuery(className);
-  }
+  os::TInstances InstancesOf(const std::string& className) override { return ExecQuery(className); }
 
 private:
   const TFakeWmiData& FData;

@@ -55,9 +55,9 @@ TEST(NetApiProbesTest, ServerAndWorkstationInformation) {
   EXPECT_EQ(wksta.ComputerName, "PC7");
   EXPECT_EQ(wksta.LanGroup, "OFFICE");
   EXPECT_EQ(wksta.VersionMinor, 1u);
-  EXPECT_EQ(log.Entries(), (std::vector<std::string>{"ServerGetInfo \\\\10.0.0.7",
-                                                     "ServerGetInfo \\\\10.0.0.7",
-                                                     "WkstaGetInfo \\\\. 102"}));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<std::string>{"ServerGetInfo \\\\10.0.0.7", "ServerGetInfo \\\\10.0.0.7",
+                                      "WkstaGetInfo \\\\. 102"}));
 }
 
 TEST(NetApiProbesTest, LoggedOnUsersSkipMachineAndServiceAccountsAndRepeats) {
@@ -84,12 +84,7 @@ TEST(NetApiProbesTest, LoggedOnUsersSkipMachineAndServiceAccountsAndRepeats) {
 TEST(NetApiProbesTest, RemoteTimeIsConvertedToTheLocalZone) {
   TCallLog log;
   TFakeNetApi netApi(log);
-  os::TTimeOfDayInfo time;
-  time.MSecs = 3600000;
-  time.Year = 2026;
-  time.Month = 7;
-  time.Day = 1;
-  time.Hours = 12;
+  os::TTimeOfDayInfo time = test::TimeOfDay(2026, 7, 1, 12, 3600000);
   netApi.Time = time;
   {
     const TTimeZoneGuard zone("EET-2"); // two hours east of UTC, no summer time
@@ -169,12 +164,12 @@ TEST_F(RegistryProbesTest, FallbacksForTheOSAndTheProcessor) {
   hklm[kAcpiKey].SubKeys = {"PNP0A03", "GenuineIntel_-_x86"};
   hklm[std::string(kAcpiKey) + "\\PNP0A03"].SubKeys = {"0"};
   hklm[std::string(kAcpiKey) + "\\PNP0A03\\0"].Strings = {{"Class", "System"},
-                                                           {"FriendlyName", "PCI bus"}};
+                                                          {"FriendlyName", "PCI bus"}};
   hklm[std::string(kAcpiKey) + "\\GenuineIntel_-_x86"].SubKeys = {"_0", "_1"};
   hklm[std::string(kAcpiKey) + "\\GenuineIntel_-_x86\\_0"].Strings = {
       {"Class", "PROCESSOR"}, {"FriendlyName", "Intel(R) Xeon(R) CPU E5-2680"}};
-  hklm[std::string(kAcpiKey) + "\\GenuineIntel_-_x86\\_1"].Strings = {
-      {"Class", "Processor"}, {"FriendlyName", "second"}};
+  hklm[std::string(kAcpiKey) + "\\GenuineIntel_-_x86\\_1"].Strings = {{"Class", "Processor"},
+                                                                      {"FriendlyName", "second"}};
   TRemoteSystemInfo info;
   ASSERT_TRUE(GetRemoteSystemInfo(Registry, "10.0.0.7", info));
   EXPECT_EQ(info.OS, "Windows 98 A");

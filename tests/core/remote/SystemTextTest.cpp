@@ -62,10 +62,12 @@ TEST(SystemTextTest, ShortenOSNameAndCleanCPUName) {
       {"Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz", "Intel Core i7-8700 CPU @ 3.20GHz",
        "Intel Core i7-8700 3.20GHz"},
       {"Microsoft Windows Server 2008 R2 Enterprise Edition NULL 64-bit",
-       "Windows Server 2008 R2 Ent 64-bit", "Microsoft Windows Server 2008 R2 Enterprise Edition "
-                                            "NULL 64-bit"},
-      {"microsoft\xC2\xAE windows seven STANDARD", "windows 7 Std", "microsoft\xC2\xAE windows "
-                                                                    "seven STANDARD"},
+       "Windows Server 2008 R2 Ent 64-bit",
+       "Microsoft Windows Server 2008 R2 Enterprise Edition "
+       "NULL 64-bit"},
+      {"microsoft\xC2\xAE windows seven STANDARD", "windows 7 Std",
+       "microsoft\xC2\xAE windows "
+       "seven STANDARD"},
       {"  GenuineIntel Processor  Technology ", "GenuineIntel Processor Technology", "Intel"},
       {"AMD Ryzen 7 PRO 4750U with Radeon Graphics", "AMD Ryzen 7 PRO 4750U with Radeon Graphics",
        "AMD Ryzen 7 PRO 4750U with Radeon Graphics"},

@@ -49,13 +49,7 @@ protected:
     NetApi.Server = os::TServerInfo101{500, "PC7", 10, 0, 0x8003, "Reception desk"};
     NetApi.Wksta = os::TWkstaInfo100{500, "pc7", "OFFICE", 10, 0};
     NetApi.Users = std::vector<std::string>{"alice", "PC7$"};
-    os::TTimeOfDayInfo time;
-    time.Year = 2026;
-    time.Month = 7;
-    time.Day = 1;
-    time.Hours = 12;
-    time.MSecs = 5000;
-    NetApi.Time = time;
+    NetApi.Time = TimeOfDay(2026, 7, 1, 12, 5000);
     auto& hklm = Registry.Hives[os::ERegistryHive::LocalMachine];
     hklm["SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName"].Strings = {
         {"ComputerName", "pc7-reg"}};
@@ -242,8 +236,8 @@ TEST_F(DeepScanTest, EveryCancelCheckEndsTheStageAndReleasesTheConnections) {
   NetApi.Wksta.reset(); // the SMB probe runs, and has its own check
   // The last call made before each check.
   const std::vector<std::string> lastCalls = {
-      "ServerGetInfo", "WkstaGetInfo", "SmbProbe", "WkstaUserEnum",
-      "OpenKey HARDWARE", "RemoteTOD", "SNMP 1.3.6.1.2.1.1.6.0"};
+      "ServerGetInfo", "WkstaGetInfo",          "SmbProbe", "WkstaUserEnum", "OpenKey HARDWARE",
+      "RemoteTOD",     "SNMP 1.3.6.1.2.1.1.6.0"};
   for (std::size_t check = 1; check <= lastCalls.size(); ++check) {
     const auto before = Log.Entries().size();
     Checks = 0;
