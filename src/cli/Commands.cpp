@@ -60,7 +60,9 @@ const std::vector<TCommand>& Commands() {
            {"--no-ports", "", "Probe no TCP ports."},
            {"--deep|--no-deep", "",
             "Ask live hosts about themselves: server and workstation information, logged-on "
-            "users, clock and uptime, with the stored credentials (off by default)."},
+            "users, clock and uptime (off by default). The hosts are logged on to with the "
+            "credentials stored by the preferences of ostrel, where the settings file holds "
+            "them (not those kept in the desktop's secret store)."},
            {"--registry", "", "Also read each host's remote registry (implies --deep)."},
            {"--wmi", "", "Also ask each host through WMI (implies --deep)."},
            {"--snmp", "", "Also read each host's SNMP system group (implies --deep)."},

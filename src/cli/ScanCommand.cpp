@@ -7,6 +7,7 @@
 #include "core/devices/DeviceList.h"
 #include "core/discovery/NetworkConfiguration.h"
 #include "core/model/Prefs.h"
+#include "core/model/RemovableAppDrive.h"
 #include "core/net/IPv4.h"
 #include "core/net/IntegerText.h"
 #include "core/probes/AddressText.h"
@@ -18,9 +19,13 @@
 #include "core/scan/ScanEngine.h"
 #include "core/scan/SystemHostProbes.h"
 #include "core/scan/Targets.h"
+#include "core/settings/LayoutManagerINIStorage.h"
+#include "core/settings/SettingsLocation.h"
+#include "core/settings/StoredCreds.h"
 #include "platform/linux/DeepBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
+#include "platform/linux/RemovableDrive.h"
 
 #include <fmt/format.h>
 
@@ -28,6 +33,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -295,6 +301,17 @@ void AddCommandLineLogin(TScanOptions& options, const TCliContext& context) {
                              model::TCred{true, user, *password, "command line", false});
 }
 
+// The stored credentials of the settings file that the GUI uses: next to the program on a
+// removable drive, else in the user's configuration folder.
+model::TCreds ReadSettingsCreds() {
+  const platform::linux_os::TRemovableDrive drives;
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  settings::TLayoutManagerINIStorage storage(settings::GetSettingsFilePath(
+      model::IsRemovableAppDrive(drives), error ? std::filesystem::path() : program.parent_path()));
+  return settings::ReadStoredCreds(storage);
+}
+
 std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> devices) {
   std::stable_sort(devices.begin(), devices.end(),
                    [](const auto& a, const auto& b) { return a.IPv4.Value < b.IPv4.Value; });
@@ -305,7 +322,7 @@ std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> de
 
 int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
                 bool icmpAvailable, const scan::TTargetResolver& resolve,
-                scan::IDeepStage* deepStage) {
+                scan::IDeepStage* deepStage, const TStoredCredsReader& storedCreds) {
   TScanOptions options;
   try {
     options = ParseScanOptions(args, resolve);
@@ -313,6 +330,15 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
   } catch (const EOstrelError& error) { // a usage or target error: nothing was probed
     context.Err << "ostrel-cli scan: " << error.what() << "\n";
     return kExitBadInput;
+  }
+  if (options.Prefs.Extra && storedCreds) {
+    try {
+      auto stored = storedCreds();
+      options.Prefs.Creds.insert(options.Prefs.Creds.end(), stored.begin(), stored.end());
+    } catch (const EOstrelError& error) {
+      context.Err << "ostrel-cli scan: the stored credentials are not available: " << error.what()
+                  << "\n";
+    }
   }
   if (options.Prefs.ICMP && !icmpAvailable)
     context.Err << probes::kIcmpUnavailableMessage << "\n";
@@ -371,7 +397,7 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
   const auto deepBackends = platform::linux_os::MakeDeepBackends();
   scan::TDeepScan deepStage(deepBackends->Services());
   return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),
-                     scan::MakeTargetResolver(*backends.Resolver), &deepStage);
+                     scan::MakeTargetResolver(*backends.Resolver), &deepStage, ReadSettingsCreds);
 }
 
 int RunOpenCommand(const TArgs& args, TCliContext& context) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -47,12 +48,12 @@ protected:
     std::string Err;
   };
 
-  TRun Scan(const TArgs& args) {
+  TRun Scan(const TArgs& args, const TStoredCredsReader& storedCreds = {}) {
     std::ostringstream out;
     std::ostringstream err;
     TCliContext context{out, err};
     scan::TDeepScan stage({&NetApi, nullptr, nullptr, nullptr, &Snmp});
-    const int code = RunScanWith(args, context, Probes, true, {}, &stage);
+    const int code = RunScanWith(args, context, Probes, true, {}, &stage, storedCreds);
     return {code, out.str(), err.str()};
   }
 
@@ -122,6 +123,33 @@ TEST_F(DeepScanCommandTest, LoginFromTheEnvironmentNeverFromTheCommandLine) {
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     EXPECT_EQ(Log.Entries().size(), before) << "nothing was asked";
   }
+}
+
+TEST_F(DeepScanCommandTest, StoredCredentialsFollowTheCommandLineLogin) {
+  int reads = 0;
+  const TStoredCredsReader stored = [&] {
+    ++reads;
+    return model::TCreds{{true, "keeper", "k", "", false}, {false, "off", "", "", false}};
+  };
+  EXPECT_EQ(Scan({"10.0.0.1"}, stored).Code, kExitOk);
+  EXPECT_EQ(reads, 0) << "only a deep scan needs them";
+
+  const TPasswordVariable password("s3cret");
+  NetApi.Passwords["keeper"] = "k";
+  EXPECT_EQ(Scan({"10.0.0.1", "--deep", "--user", "svc"}, stored).Code, kExitOk);
+  const auto calls = Log.Entries();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "UseAdd 10.0.0.1 \\svc") << "the record has no domain before the stage";
+  EXPECT_EQ(calls[1], "UseAdd 10.0.0.1 \\keeper");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "UseDel 10.0.0.1"), 2);
+
+  const auto unreadable = Scan({"10.0.0.1", "--deep"}, []() -> model::TCreds {
+    throw EOstrelError("cannot read /home/u/.config/Ostrel.ini");
+  });
+  EXPECT_EQ(unreadable.Code, kExitOk);
+  EXPECT_NE(unreadable.Err.find("the stored credentials are not available: cannot read"),
+            std::string::npos)
+      << unreadable.Err;
 }
 
 TEST(LoginPasswordTest, VariableThenTerminalPrompt) {
