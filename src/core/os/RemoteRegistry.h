@@ -8,7 +8,7 @@
 
 namespace ostrel::os {
 
-enum class ERegistryHive { LocalMachine, Users };
+enum class TRegistryHive { LocalMachine, Users };
 
 // One hive of a host's registry, opened for reading. Key paths are relative to the hive and use
 // "\" between their parts. Used from one thread at a time.
@@ -31,7 +31,7 @@ class IRemoteRegistry {
 public:
   virtual ~IRemoteRegistry() = default;
   // `host` empty means the local machine. Null when the registry cannot be reached.
-  virtual std::unique_ptr<IRegistryHive> Connect(const std::string& host, ERegistryHive hive) = 0;
+  virtual std::unique_ptr<IRegistryHive> Connect(const std::string& host, TRegistryHive hive) = 0;
   // Looks a SID text (S-1-5-21-...) up on the host: 0 and the account's name and domain, or a
   // Windows status code (1332: no mapping between the SID and an account name).
   virtual std::uint32_t LookupAccountSid(const std::string& host, const std::string& sid,

@@ -72,7 +72,7 @@ model::TDateTime InstallDateFromUnixSeconds(std::uint32_t seconds) {
 bool GetRemoteSystemInfo(os::IRemoteRegistry& registry, const std::string& host,
                          TRemoteSystemInfo& info) {
   info = {};
-  const auto hive = registry.Connect(host, os::ERegistryHive::LocalMachine);
+  const auto hive = registry.Connect(host, os::TRegistryHive::LocalMachine);
   if (hive == nullptr)
     return false;
   bool anyKey = false;
@@ -139,7 +139,7 @@ std::optional<std::string> UserHiveSid(std::string_view keyName) {
 }
 
 std::string GetRemoteInteractiveUser(os::IRemoteRegistry& registry, const std::string& host) {
-  const auto hive = registry.Connect(host, os::ERegistryHive::Users);
+  const auto hive = registry.Connect(host, os::TRegistryHive::Users);
   if (hive == nullptr)
     return {};
   const auto keys = hive->EnumKeys("");

@@ -147,14 +147,14 @@ class TFakeRegistry final : public os::IRemoteRegistry {
 public:
   explicit TFakeRegistry(TCallLog& log) : FLog(log) {}
 
-  std::map<os::ERegistryHive, TFakeHiveData> Hives; // a hive not here cannot be reached
+  std::map<os::TRegistryHive, TFakeHiveData> Hives; // a hive not here cannot be reached
   // Answers of LookupAccountSid per SID text, one per call; the last one repeats.
   std::map<std::string, std::deque<std::pair<std::uint32_t, std::string>>> Accounts;
 
   std::unique_ptr<os::IRegistryHive> Connect(const std::string& host,
-                                             os::ERegistryHive hive) override {
+                                             os::TRegistryHive hive) override {
     FLog.Add(std::string("Connect ") + host +
-             (hive == os::ERegistryHive::Users ? " HKU" : " HKLM"));
+             (hive == os::TRegistryHive::Users ? " HKU" : " HKLM"));
     const auto found = Hives.find(hive);
     if (found == Hives.end())
       return nullptr;

@@ -120,7 +120,7 @@ constexpr const char* kAcpiKey = "SYSTEM\\CurrentControlSet\\Enum\\ACPI";
 class RegistryProbesTest : public ::testing::Test {
 protected:
   RegistryProbesTest() {
-    auto& hklm = Registry.Hives[os::ERegistryHive::LocalMachine];
+    auto& hklm = Registry.Hives[os::TRegistryHive::LocalMachine];
     hklm["SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName"].Strings = {
         {"ComputerName", " PC7 "}};
     hklm[kNtKey].Strings = {{"ProductName", "Windows 7 Professional"},
@@ -156,7 +156,7 @@ TEST_F(RegistryProbesTest, SystemInfoReadsTheKeysInOrder) {
 }
 
 TEST_F(RegistryProbesTest, FallbacksForTheOSAndTheProcessor) {
-  auto& hklm = Registry.Hives[os::ERegistryHive::LocalMachine];
+  auto& hklm = Registry.Hives[os::TRegistryHive::LocalMachine];
   hklm[kNtKey].Strings.clear();
   hklm["SOFTWARE\\Microsoft\\Windows\\CurrentVersion"].Strings = {{"Version", "Windows 98"},
                                                                   {"SubVersionNumber", " A "}};
@@ -179,7 +179,7 @@ TEST_F(RegistryProbesTest, FallbacksForTheOSAndTheProcessor) {
 TEST_F(RegistryProbesTest, UnreachableOrEmptyRegistryGivesNothing) {
   TRemoteSystemInfo info;
   info.OS = "stale";
-  Registry.Hives[os::ERegistryHive::LocalMachine] = {};
+  Registry.Hives[os::TRegistryHive::LocalMachine] = {};
   EXPECT_FALSE(GetRemoteSystemInfo(Registry, "10.0.0.7", info));
   EXPECT_TRUE(info.OS.empty());
   Registry.Hives.clear();
@@ -208,7 +208,7 @@ TEST(RegistrySidTest, UserHiveNamesAsSids) {
 }
 
 TEST_F(RegistryProbesTest, InteractiveUserIsTheLastNamedHive) {
-  auto& users = Registry.Hives[os::ERegistryHive::Users];
+  auto& users = Registry.Hives[os::TRegistryHive::Users];
   const std::string alice = "S-1-5-21-100-200-300-1001";
   const std::string bob = "S-1-5-21-100-200-300-1002";
   const std::string gone = "S-1-5-21-100-200-300-1003";

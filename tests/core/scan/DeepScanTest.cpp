@@ -50,7 +50,7 @@ protected:
     NetApi.Wksta = os::TWkstaInfo100{500, "pc7", "OFFICE", 10, 0};
     NetApi.Users = std::vector<std::string>{"alice", "PC7$"};
     NetApi.Time = TimeOfDay(2026, 7, 1, 12, 5000);
-    auto& hklm = Registry.Hives[os::ERegistryHive::LocalMachine];
+    auto& hklm = Registry.Hives[os::TRegistryHive::LocalMachine];
     hklm["SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName"].Strings = {
         {"ComputerName", "pc7-reg"}};
     hklm["SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"].Strings = {
@@ -197,7 +197,7 @@ TEST_F(DeepScanTest, MachineNameFollowsTheLastComputerNameRead) {
     Item.Device.Name = c.Name;
     Item.Prefs.SNMP = Item.Prefs.WMI = false;
     if (!c.RegistryReachable)
-      Registry.Hives.erase(os::ERegistryHive::LocalMachine);
+      Registry.Hives.erase(os::TRegistryHive::LocalMachine);
     ASSERT_TRUE(Run(AllServices()));
     EXPECT_EQ(Item.Device.MachineName, c.Expected) << "name '" << c.Name << "'";
   }
