@@ -71,9 +71,9 @@ os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
   if (!FOptions.User.empty()) {
     curl_easy_setopt(handle, CURLOPT_USERNAME, FOptions.User.c_str());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, FOptions.Password.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, FOptions.AuthMethods != 0
-                                                   ? static_cast<long>(FOptions.AuthMethods)
-                                                   : static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH,
+                     FOptions.AuthMethods != 0 ? static_cast<long>(FOptions.AuthMethods)
+                                               : static_cast<long>(CURLAUTH_BASIC));
   }
   if (!FOptions.CaFile.empty())
     curl_easy_setopt(handle, CURLOPT_CAINFO, FOptions.CaFile.c_str());

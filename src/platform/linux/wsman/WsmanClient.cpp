@@ -12,11 +12,10 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 bool ValidHost(std::string_view host) {
-  return !host.empty() && host.size() <= 253 &&
-         std::all_of(host.begin(), host.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' ||
-                  c == ':' || c == '_';
-         });
+  return !host.empty() && host.size() <= 253 && std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == ':' ||
+           c == '_';
+  });
 }
 
 std::string Base64(const std::string& bytes) {
@@ -132,8 +131,8 @@ TWsmanObject TWsmanClient::Identify() {
 
 std::vector<TWsmanObject> TWsmanClient::Enumerate(const std::string& resourceUri,
                                                   const std::string& wql) {
-  auto answer = Exchange(BuildEnumerate(Header(resourceUri, kActionEnumerate), wql,
-                                        FSettings.PullBatch));
+  auto answer =
+      Exchange(BuildEnumerate(Header(resourceUri, kActionEnumerate), wql, FSettings.PullBatch));
   if (!answer.IsEnumeration)
     throw os::EWmiError("WS-Management of " + FHost + ": the answer is not an enumeration");
   std::vector<TWsmanObject> objects = std::move(answer.Objects);
@@ -147,8 +146,8 @@ std::vector<TWsmanObject> TWsmanClient::Enumerate(const std::string& resourceUri
       if (objects.size() > FSettings.MaxObjects)
         throw os::EWmiError("WS-Management of " + FHost + ": more than " +
                             std::to_string(FSettings.MaxObjects) + " objects");
-      auto page = Exchange(BuildPull(Header(resourceUri, kActionPull), context,
-                                     FSettings.PullBatch));
+      auto page =
+          Exchange(BuildPull(Header(resourceUri, kActionPull), context, FSettings.PullBatch));
       if (!page.IsEnumeration)
         throw os::EWmiError("WS-Management of " + FHost + ": the answer is not a pull response");
       if (page.Objects.empty() && !page.EndOfSequence && page.EnumerationContext == context)

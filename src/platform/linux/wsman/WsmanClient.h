@@ -19,10 +19,10 @@ struct TWsmanSettings {
   std::string PinnedKey;
   std::string CaFile; // trusted authorities; empty: the system's
   long ConnectTimeoutMs = 10000;
-  long TimeoutMs = 60000;            // one exchange
-  std::size_t MaxAnswer = 8u << 20;  // bytes of one answer
-  std::size_t MaxObjects = 100000;   // objects of one enumeration
-  std::size_t PullBatch = 100;       // objects asked for per Pull
+  long TimeoutMs = 60000;           // one exchange
+  std::size_t MaxAnswer = 8u << 20; // bytes of one answer
+  std::size_t MaxObjects = 100000;  // objects of one enumeration
+  std::size_t PullBatch = 100;      // objects asked for per Pull
 };
 
 // "DOMAIN\user" or "user"; no credentials when User is empty.

@@ -102,8 +102,7 @@ public:
 
   bool OpenKey(const std::string& key) override { return EnumKeys(key).has_value(); }
 
-  std::optional<std::string> ReadString(const std::string& key,
-                                        const std::string& value) override {
+  std::optional<std::string> ReadString(const std::string& key, const std::string& value) override {
     // GetStringValue does not read REG_EXPAND_SZ values; those come from the second method.
     for (const char* method : {"GetStringValue", "GetExpandedStringValue"}) {
       const auto output = Call(method, key, value);
@@ -138,8 +137,8 @@ public:
 
   // Raises os::EWmiError when the provider cannot be reached at all.
   std::vector<std::string> CheckedEnumKeys(const std::string& key) {
-    const auto output = FClient.Invoke(StdRegProv(), "EnumKey", {},
-                                       {{"hDefKey", FHive}, {"sSubKeyName", key}});
+    const auto output =
+        FClient.Invoke(StdRegProv(), "EnumKey", {}, {{"hDefKey", FHive}, {"sSubKeyName", key}});
     if (!Succeeded(output))
       throw os::EWmiError("the registry of the host cannot be read");
     return output.Texts("sNames");
@@ -194,16 +193,15 @@ public:
     }
   }
 
-  std::uint32_t LookupAccountSid(const std::string& host, const std::string& sid,
-                                 std::string& name, std::string& domain) override {
+  std::uint32_t LookupAccountSid(const std::string& host, const std::string& sid, std::string& name,
+                                 std::string& domain) override {
     name.clear();
     domain.clear();
     if (!IsSidText(sid))
       return kInvalidSid;
     try {
       TWsmanClient client(host, FSettings, Credential(host, {}, {}, FCredentials));
-      const auto account =
-          client.Get(WmiResourceUri("root\\cimv2", "Win32_SID"), {{"SID", sid}});
+      const auto account = client.Get(WmiResourceUri("root\\cimv2", "Win32_SID"), {{"SID", sid}});
       const auto names = account.Texts("AccountName");
       if (names.empty() || names.front().empty())
         return kNoneMapped;

@@ -67,8 +67,9 @@ std::string_view AttributeValue(const pugi::xml_node& node, std::string_view loc
 }
 
 bool HasElementChildren(const pugi::xml_node& node) {
-  return std::any_of(node.children().begin(), node.children().end(),
-                     [](const pugi::xml_node& child) { return child.type() == pugi::node_element; });
+  return std::any_of(
+      node.children().begin(), node.children().end(),
+      [](const pugi::xml_node& child) { return child.type() == pugi::node_element; });
 }
 
 std::string Text(const pugi::xml_node& node) {
@@ -506,9 +507,10 @@ TWsmanAnswer ParseWsmanAnswer(std::string_view xml) {
 std::string FormatWsmanProperty(const TWsmanProperty& property) {
   if (property.Values.size() == 1)
     return ScalarText(property.Values.front());
-  const bool integers = std::all_of(property.Values.begin(), property.Values.end(), [](const auto& v) {
-    return v.Kind == EWsmanValueKind::Text && IsInteger(v.Text);
-  });
+  const bool integers =
+      std::all_of(property.Values.begin(), property.Values.end(), [](const auto& v) {
+        return v.Kind == EWsmanValueKind::Text && IsInteger(v.Text);
+      });
   std::string text;
   for (std::size_t i = 0; i < property.Values.size(); ++i) {
     if (i > 0)

@@ -12,7 +12,8 @@
 // reading the answers, as pure functions over text.
 namespace ostrel::platform::linux_os {
 
-inline constexpr std::string_view kWsmanWmiPrefix = "http://schemas.microsoft.com/wbem/wsman/1/wmi/";
+inline constexpr std::string_view kWsmanWmiPrefix =
+    "http://schemas.microsoft.com/wbem/wsman/1/wmi/";
 inline constexpr std::string_view kWqlDialect = "http://schemas.microsoft.com/wbem/wsman/1/WQL";
 
 using TWsmanPairs = std::vector<std::pair<std::string, std::string>>;
