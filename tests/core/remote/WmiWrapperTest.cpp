@@ -110,7 +110,8 @@ TEST(WmiWrapperTest, GetValuePicksTrimmedElementsByCaseInsensitiveName) {
       {"", 0, 0, ""},
   };
   for (const auto& item : cases) {
-    SCOPED_TRACE(item.Name + " " + std::to_string(item.Object) + " " + std::to_string(item.Element));
+    SCOPED_TRACE(item.Name + " " + std::to_string(item.Object) + " " +
+                 std::to_string(item.Element));
     EXPECT_EQ(WMIGetValue(kAdapters, item.Name, item.Object, item.Element), item.Expected);
   }
   EXPECT_EQ(WMIGetValue({}, "Description"), "");
