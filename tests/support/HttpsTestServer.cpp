@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -69,6 +70,8 @@ THttpsTestServer::THttpsTestServer(THandler handler) : FHandler(std::move(handle
 }
 
 void THttpsTestServer::Listen() {
+  // A client that hangs up early must not end the test process while the server writes.
+  std::signal(SIGPIPE, SIG_IGN);
   FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -168,6 +171,11 @@ void THttpsTestServer::Serve(int client) {
   {
     const std::lock_guard lock(FLock);
     FRequests.push_back(request);
+  }
+  if (headerEnd == std::string::npos) { // the client left without asking anything
+    if (ssl != nullptr)
+      SSL_free(ssl);
+    return;
   }
   const THttpTestResponse response = FHandler(request);
   std::string extra;

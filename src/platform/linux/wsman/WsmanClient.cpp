@@ -20,25 +20,16 @@ bool ValidHost(std::string_view host) {
 
 std::string Base64(const std::string& bytes) {
   constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto byte = [&](std::size_t i) -> unsigned {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
+  };
   std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16U) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8U) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(value >> 18U) & 63U];
-    out += kAlphabet[(value >> 12U) & 63U];
-    out += kAlphabet[(value >> 6U) & 63U];
-    out += kAlphabet[value & 63U];
-  }
-  if (i < bytes.size()) {
-    unsigned value = static_cast<unsigned char>(bytes[i]) << 16U;
-    if (i + 1 < bytes.size())
-      value |= static_cast<unsigned char>(bytes[i + 1]) << 8U;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned value = (byte(i) << 16U) | (byte(i + 1) << 8U) | byte(i + 2);
     out += kAlphabet[(value >> 18U) & 63U];
     out += kAlphabet[(value >> 12U) & 63U];
     out += i + 1 < bytes.size() ? kAlphabet[(value >> 6U) & 63U] : '=';
-    out += '=';
+    out += i + 2 < bytes.size() ? kAlphabet[value & 63U] : '=';
   }
   return out;
 }

@@ -227,16 +227,16 @@ std::string ObjectPath(const pugi::xml_node& reference) {
 
 TWsmanValue ReadValue(const pugi::xml_node& node) {
   if (AttributeValue(node, "nil") == "true")
-    return {EWsmanValueKind::Nil, {}};
+    return {TWsmanValueKind::Nil, {}};
   if (!HasElementChildren(node))
-    return {EWsmanValueKind::Text, Text(node)};
+    return {TWsmanValueKind::Text, Text(node)};
   if (const auto date = Child(node, "Datetime"))
-    return {EWsmanValueKind::Datetime, CimDatetime(Trimmed(Text(date)))};
+    return {TWsmanValueKind::Datetime, CimDatetime(Trimmed(Text(date)))};
   if (const auto interval = Child(node, "Interval"))
-    return {EWsmanValueKind::Interval, CimInterval(Trimmed(Text(interval)))};
+    return {TWsmanValueKind::Interval, CimInterval(Trimmed(Text(interval)))};
   if (Child(node, "ReferenceParameters"))
-    return {EWsmanValueKind::Reference, ObjectPath(node)};
-  return {EWsmanValueKind::Object, {}};
+    return {TWsmanValueKind::Reference, ObjectPath(node)};
+  return {TWsmanValueKind::Object, {}};
 }
 
 TWsmanObject ReadObject(const pugi::xml_node& node) {
@@ -296,15 +296,15 @@ std::string RealText(const std::string& text) {
 
 std::string ScalarText(const TWsmanValue& value) {
   switch (value.Kind) {
-  case EWsmanValueKind::Nil:
+  case TWsmanValueKind::Nil:
     return "NULL";
-  case EWsmanValueKind::Object:
+  case TWsmanValueKind::Object:
     return "<CIM Object>";
-  case EWsmanValueKind::Datetime:
-  case EWsmanValueKind::Interval:
-  case EWsmanValueKind::Reference:
+  case TWsmanValueKind::Datetime:
+  case TWsmanValueKind::Interval:
+  case TWsmanValueKind::Reference:
     return value.Text;
-  case EWsmanValueKind::Text:
+  case TWsmanValueKind::Text:
     break;
   }
   if (value.Text == "true")
@@ -403,7 +403,7 @@ std::vector<std::string> TWsmanObject::Texts(std::string_view name) const {
   for (const auto& property : Properties)
     if (property.Name == name)
       for (const auto& value : property.Values)
-        if (value.Kind == EWsmanValueKind::Text)
+        if (value.Kind == TWsmanValueKind::Text)
           texts.push_back(value.Text);
   return texts;
 }
@@ -509,7 +509,7 @@ std::string FormatWsmanProperty(const TWsmanProperty& property) {
     return ScalarText(property.Values.front());
   const bool integers =
       std::all_of(property.Values.begin(), property.Values.end(), [](const auto& v) {
-        return v.Kind == EWsmanValueKind::Text && IsInteger(v.Text);
+        return v.Kind == TWsmanValueKind::Text && IsInteger(v.Text);
       });
   std::string text;
   for (std::size_t i = 0; i < property.Values.size(); ++i) {

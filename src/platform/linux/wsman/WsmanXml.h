@@ -55,7 +55,7 @@ inline constexpr std::string_view kActionGet = "http://schemas.xmlsoap.org/ws/20
 [[nodiscard]] std::string NewMessageId();
 
 // One value of a property as the XML gave it.
-enum class EWsmanValueKind {
+enum class TWsmanValueKind {
   Text,      // element text, as delivered
   Nil,       // xsi:nil="true"
   Object,    // an embedded object (child elements of no known form)
@@ -65,7 +65,7 @@ enum class EWsmanValueKind {
 };
 
 struct TWsmanValue {
-  EWsmanValueKind Kind = EWsmanValueKind::Text;
+  TWsmanValueKind Kind = TWsmanValueKind::Text;
   std::string Text;
   friend bool operator==(const TWsmanValue&, const TWsmanValue&) = default;
 };
