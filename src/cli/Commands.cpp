@@ -134,6 +134,9 @@ const std::vector<TCommand>& Commands() {
            {"--pin", "SHA256",
             "Accept the server whose public key has this SHA-256 (64 hexadecimal digits, \":\" "
             "allowed, or sha256//BASE64), whoever signed its certificate."},
+           {"--auth", "METHOD",
+            "Log on with basic, ntlm or negotiate only (default auto: the strongest the host "
+            "offers; negotiate needs a Kerberos ticket or an NTLM plug-in of GSS-API)."},
            {"--ca", "FILE", "Trust the certificate authorities of FILE (PEM).", "file"},
            {"--http", "",
             "Use unencrypted HTTP (port 5985); the host must allow unencrypted traffic, and only "

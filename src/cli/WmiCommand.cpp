@@ -87,6 +87,13 @@ int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& p
       nameSpace = args[++i];
     } else if (arg == "--pin" && hasValue) {
       settings.PinnedKey = args[++i];
+    } else if (arg == "--auth" && hasValue) {
+      const auto auth = platform::linux_os::ParseWsmanAuth(args[++i]);
+      if (!auth) {
+        context.Err << "ostrel-cli wmi: --auth takes basic, ntlm, negotiate or auto\n";
+        return kExitBadInput;
+      }
+      settings.Auth = *auth;
     } else if (arg == "--ca" && hasValue) {
       settings.CaFile = args[++i];
     } else if (arg == "--port" && hasValue) {

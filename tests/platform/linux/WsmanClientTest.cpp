@@ -187,7 +187,17 @@ TEST_F(WsmanClientTest, ServerFaultsAndRefusedLoginsBecomeErrors) {
   EXPECT_EQ(requests[0].Headers.count("authorization"), 0U);
   EXPECT_TRUE(server.Accepted().empty());
 
+  // A single scheme goes with the first request, without a challenge first.
   TWsmanSettings settings = Settings(server.Port());
+  settings.Auth = TWsmanAuth::Basic;
+  const auto asked = server.Requests().size();
+  EXPECT_NE(MakeWmiLocator(settings, credentials)
+                ->ConnectServer("127.0.0.1", "PC7\\admin", "s3cret:pass", "root\\CIMV2"),
+            nullptr);
+  ASSERT_EQ(server.Requests().size(), asked + 1);
+  EXPECT_EQ(server.Requests().back().Headers.at("authorization"),
+            "Basic UEM3XGFkbWluOnMzY3JldDpwYXNz"); // PC7\admin:s3cret:pass
+  settings.Auth = TWsmanAuth::Auto;
   auto direct = MakeWmiLocator(settings, credentials);
   try {
     (void)direct->ConnectServer("127.0.0.1", "PC7\\admin", "Xyzzy-9", "root\\CIMV2");
@@ -343,6 +353,19 @@ TEST_F(WsmanClientTest, PlainHttpNeverSendsThePasswordAndDeadPortsFail) {
     const auto auth = request.Headers.find("authorization");
     EXPECT_TRUE(auth == request.Headers.end() || !auth->second.starts_with("Basic"));
   }
+
+  // Basic alone is refused over plain HTTP before anything is sent.
+  settings.Auth = TWsmanAuth::Basic;
+  const auto before = plain.Requests().size();
+  try {
+    (void)MakeWmiLocator(settings, credentials)
+        ->ConnectServer("127.0.0.1", "PC7\\admin", "s3cret:pass", "root\\CIMV2");
+    ADD_FAILURE() << "no error";
+  } catch (const os::EWmiError& error) {
+    EXPECT_NE(std::string(error.what()).find("not used over plain HTTP"), std::string::npos);
+  }
+  EXPECT_EQ(plain.Requests().size(), before);
+  settings.Auth = TWsmanAuth::Auto;
 
   // HTTPS to a port that speaks plain HTTP, and a port where nothing listens.
   settings.AllowHttp = false;

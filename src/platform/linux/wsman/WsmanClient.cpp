@@ -36,6 +36,21 @@ std::string Base64(const std::string& bytes) {
 
 } // namespace
 
+std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text) {
+  std::string lower;
+  for (const char c : text)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "auto")
+    return TWsmanAuth::Auto;
+  if (lower == "basic")
+    return TWsmanAuth::Basic;
+  if (lower == "ntlm")
+    return TWsmanAuth::Ntlm;
+  if (lower == "negotiate")
+    return TWsmanAuth::Negotiate;
+  return std::nullopt;
+}
+
 std::string CurlPinnedKey(const std::string& pin) {
   if (pin.starts_with("sha256//"))
     return pin;
@@ -87,10 +102,26 @@ TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
   if (!FCredential.User.empty()) {
     options.User = FCredential.User;
     options.Password = FCredential.Password;
+    switch (FSettings.Auth) {
+    case TWsmanAuth::Auto:
+      options.AuthMethods = CURLAUTH_NTLM | CURLAUTH_NEGOTIATE | CURLAUTH_BASIC;
+      break;
+    case TWsmanAuth::Basic:
+      options.AuthMethods = CURLAUTH_BASIC;
+      break;
+    case TWsmanAuth::Ntlm:
+      options.AuthMethods = CURLAUTH_NTLM;
+      break;
+    case TWsmanAuth::Negotiate:
+      options.AuthMethods = CURLAUTH_NEGOTIATE;
+      break;
+    }
     // Basic only inside TLS: over plain HTTP the password would cross the wire readable.
-    options.AuthMethods = CURLAUTH_NTLM | CURLAUTH_NEGOTIATE;
-    if (!FSettings.AllowHttp)
-      options.AuthMethods |= CURLAUTH_BASIC;
+    if (FSettings.AllowHttp)
+      options.AuthMethods &= ~static_cast<unsigned long>(CURLAUTH_BASIC);
+    if (options.AuthMethods == 0)
+      throw os::EWmiError("Basic authentication sends the password readable; it is not used "
+                          "over plain HTTP");
   }
   TCurlHttpClient http(options);
   os::THttpResponse response;

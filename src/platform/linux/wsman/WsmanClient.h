@@ -4,9 +4,14 @@
 #include "platform/linux/wsman/WsmanXml.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace ostrel::platform::linux_os {
+
+// How a user name and password are presented. Auto answers the server's challenge with the
+// strongest scheme it offers; a single scheme is sent with the first request.
+enum class TWsmanAuth { Auto, Basic, Ntlm, Negotiate };
 
 // How to reach the WS-Management service of Windows hosts.
 struct TWsmanSettings {
@@ -18,6 +23,7 @@ struct TWsmanSettings {
   // "sha256//BASE64"), whatever signed its certificate; otherwise the certificate must verify.
   std::string PinnedKey;
   std::string CaFile; // trusted authorities; empty: the system's
+  TWsmanAuth Auth = TWsmanAuth::Auto;
   long ConnectTimeoutMs = 10000;
   long TimeoutMs = 60000;           // one exchange
   std::size_t MaxAnswer = 8u << 20; // bytes of one answer
@@ -46,6 +52,9 @@ class EWsmanDenied : public os::EWmiError {
 public:
   using os::EWmiError::EWmiError;
 };
+
+// "basic", "ntlm", "negotiate" or "auto" (any case); null for another text.
+[[nodiscard]] std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text);
 
 // The pinned-key text in libcurl's form; raises os::EWmiError for a text of neither form.
 [[nodiscard]] std::string CurlPinnedKey(const std::string& pin);
