@@ -213,11 +213,15 @@ TEST(WsmanXmlTest, DeepNestingAndOddItemsDoNotBreakTheReader) {
              "</f:WSManFault></s:Detail></s:Fault>");
   EXPECT_THROW((void)ParseWsmanAnswer(nested), os::EWmiError);
   const auto answer = ParseWsmanAnswer(
-      Answer("<n:PullResponse><n:Items>text<p:A><p:B/></p:A></n:Items><n:EndOfSequence/>"
-             "</n:PullResponse>"));
+      Answer("<n:PullResponse><n:Items>text<p:A><p:B/></p:A><p:CIM_LogicalDisk xmlns:xsi=\"x\" "
+             "xsi:type=\"p:Win32_LogicalDisk_Type\"/><p:C xsi:type=\"_Type\"/></n:Items>"
+             "<n:EndOfSequence/></n:PullResponse>"));
   EXPECT_TRUE(answer.EndOfSequence);
-  ASSERT_EQ(answer.Objects.size(), 1U);
+  ASSERT_EQ(answer.Objects.size(), 3U);
   EXPECT_EQ(FormatWsmanObject(answer.Objects[0]), (os::TInstanceProperties{{"B", ""}}));
+  EXPECT_EQ(answer.Objects[0].ClassName, "A");
+  EXPECT_EQ(answer.Objects[1].ClassName, "Win32_LogicalDisk");
+  EXPECT_EQ(answer.Objects[2].ClassName, "C");
 }
 
 } // namespace

@@ -242,6 +242,14 @@ TWsmanValue ReadValue(const pugi::xml_node& node) {
 TWsmanObject ReadObject(const pugi::xml_node& node) {
   TWsmanObject object;
   object.ClassName = LocalName(node);
+  // An object of a subclass may come in its base class's element; its type names its class.
+  std::string_view type = AttributeValue(node, "type");
+  if (type.ends_with("_Type")) {
+    type.remove_suffix(5);
+    type = type.substr(type.find(':') == std::string_view::npos ? 0 : type.find(':') + 1);
+    if (!type.empty())
+      object.ClassName = type;
+  }
   for (const auto& child : node.children()) {
     if (child.type() != pugi::node_element)
       continue;

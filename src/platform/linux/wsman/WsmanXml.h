@@ -77,7 +77,7 @@ struct TWsmanProperty {
 };
 
 struct TWsmanObject {
-  std::string ClassName; // the element's local name
+  std::string ClassName; // from xsi:type ("p:CLASS_Type"), else the element's local name
   std::vector<TWsmanProperty> Properties;
   // The raw texts of the named property; empty when absent or null.
   [[nodiscard]] std::vector<std::string> Texts(std::string_view name) const;
