@@ -37,6 +37,11 @@ TCurlHttpClient::TCurlHttpClient(TCurlOptions options) : FOptions(std::move(opti
   GlobalInit();
 }
 
+TCurlHttpClient::~TCurlHttpClient() {
+  if (FKept != nullptr)
+    curl_easy_cleanup(FKept);
+}
+
 os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
   return Perform(request, {}, {});
 }
@@ -49,11 +54,22 @@ os::THttpResponse TCurlHttpClient::Post(const std::string& url, const std::strin
 os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
                                            const std::string& contentType,
                                            const std::string& rawBody) {
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                 curl_easy_cleanup);
-  if (!curl)
+  std::unique_lock kept(FLock, std::defer_lock);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(nullptr, curl_easy_cleanup);
+  CURL* handle = nullptr;
+  if (FOptions.KeepConnection) {
+    kept.lock();
+    if (FKept == nullptr)
+      FKept = curl_easy_init();
+    else
+      curl_easy_reset(FKept); // options go back to their defaults; the connection stays
+    handle = FKept;
+  } else {
+    curl.reset(curl_easy_init());
+    handle = curl.get();
+  }
+  if (handle == nullptr)
     throw os::EHttpError("cannot start an HTTP request");
-  CURL* handle = curl.get();
   TBody body;
   body.Max = FOptions.MaxBody;
   char error[CURL_ERROR_SIZE] = {};

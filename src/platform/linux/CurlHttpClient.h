@@ -3,6 +3,7 @@
 #include "core/os/HttpClient.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 namespace ostrel::platform::linux_os {
@@ -21,6 +22,9 @@ struct TCurlOptions {
   std::string User;
   std::string Password;
   unsigned long AuthMethods = 0;
+  // Keep one connection open between requests (one request at a time then): a server that
+  // authenticates connections (NTLM) and TLS are not set up again for every request.
+  bool KeepConnection = false;
 };
 
 // IHttpClient over libcurl: certificate and host-name checks always on (or an explicitly pinned
@@ -28,6 +32,9 @@ struct TCurlOptions {
 class TCurlHttpClient final : public os::IHttpClient {
 public:
   explicit TCurlHttpClient(TCurlOptions options = {});
+  ~TCurlHttpClient() override;
+  TCurlHttpClient(const TCurlHttpClient&) = delete;
+  TCurlHttpClient& operator=(const TCurlHttpClient&) = delete;
   os::THttpResponse Send(const os::THttpRequest& request) override;
   // A POST of the body as it is, with that content type (SOAP and the like).
   os::THttpResponse Post(const std::string& url, const std::string& contentType,
@@ -38,6 +45,8 @@ private:
                             const std::string& rawBody);
 
   TCurlOptions FOptions;
+  std::mutex FLock;      // guards FKept
+  void* FKept = nullptr; // the CURL handle kept with KeepConnection
 };
 
 } // namespace ostrel::platform::linux_os

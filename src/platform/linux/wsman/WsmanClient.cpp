@@ -92,7 +92,7 @@ TWsmanHeader TWsmanClient::Header(const std::string& resourceUri, std::string_vi
   return header;
 }
 
-TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
+std::unique_ptr<TCurlHttpClient> TWsmanClient::MakeHttpClient() const {
   TCurlOptions options;
   options.ConnectTimeoutMs = FSettings.ConnectTimeoutMs;
   options.TimeoutMs = FSettings.TimeoutMs;
@@ -123,10 +123,16 @@ TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
       throw os::EWmiError("Basic authentication sends the password readable; it is not used "
                           "over plain HTTP");
   }
-  TCurlHttpClient http(options);
+  options.KeepConnection = true;
+  return std::make_unique<TCurlHttpClient>(options);
+}
+
+TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
+  if (!FHttp)
+    FHttp = MakeHttpClient();
   os::THttpResponse response;
   try {
-    response = http.Post(FEndpoint, "application/soap+xml;charset=UTF-8", envelope);
+    response = FHttp->Post(FEndpoint, "application/soap+xml;charset=UTF-8", envelope);
   } catch (const os::EHttpError& error) {
     throw os::EWmiError(std::string("WS-Management of ") + FHost + ": " + error.what());
   }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/os/Wmi.h"
+#include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/wsman/WsmanXml.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -80,9 +82,11 @@ public:
 private:
   TWsmanHeader Header(const std::string& resourceUri, std::string_view action) const;
   TWsmanAnswer Exchange(const std::string& envelope);
+  [[nodiscard]] std::unique_ptr<TCurlHttpClient> MakeHttpClient() const;
 
   TWsmanSettings FSettings;
   TWsmanCredential FCredential;
+  std::unique_ptr<TCurlHttpClient> FHttp; // made on first use; keeps its connection
   std::string FHost;
   std::string FEndpoint;
 };
