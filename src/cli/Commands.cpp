@@ -6,6 +6,7 @@
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
 #include "cli/VendorCommand.h"
+#include "cli/WmiCommand.h"
 
 namespace ostrel::cli {
 
@@ -124,6 +125,36 @@ const std::vector<TCommand>& Commands() {
        {
            {"--url", "URL", "Ask the service at URL instead."},
            {"--json", "", "Print the service's members as a JSON object."},
+       }},
+      {"wmi",
+       "HOST QUERY [OPTIONS]",
+       "Ask a Windows host's WMI over WS-Management and print the objects",
+       RunWmiCommand,
+       "QUERY is a WQL statement such as \"select * from Win32_OperatingSystem\" or a class "
+       "name such as Win32_BIOS, whose own objects (not those of its subclasses) are listed. "
+       "The host's WinRM service is asked over HTTPS on port 5986; its certificate must verify "
+       "against the system's authorities (or --ca), or its public key must match --pin. The "
+       "password of --user comes from the environment variable OSTREL_PASSWORD or is asked for "
+       "on the terminal without echo; it is never taken from the command line. Values are "
+       "shown as WMI shows them: arrays of numbers joined by \";\", other arrays by \"|\", "
+       "\"NULL\" for a null. Exit status 1 when the host cannot be reached or the query fails.",
+       {
+           {"--user", "USER", "Log on as USER (a local or domain account)."},
+           {"--domain", "DOMAIN", "The domain of USER."},
+           {"--namespace", "NS", "Query the namespace NS (default root\\CIMV2)."},
+           {"--pin", "SHA256",
+            "Accept the server whose public key has this SHA-256 (64 hexadecimal digits, \":\" "
+            "allowed, or sha256//BASE64), whoever signed its certificate."},
+           {"--auth", "METHOD",
+            "Log on with basic, ntlm or negotiate only (default auto: the strongest the host "
+            "offers; negotiate needs a Kerberos ticket or an NTLM plug-in of GSS-API)."},
+           {"--ca", "FILE", "Trust the certificate authorities of FILE (PEM).", "file"},
+           {"--http", "",
+            "Use unencrypted HTTP (port 5985); the host must allow unencrypted traffic, and only "
+            "NTLM or Negotiate logons are offered."},
+           {"--port", "PORT", "Connect to PORT instead of 5986 (5985 with --http)."},
+           {"--timeout", "MS", "Wait up to MS milliseconds for each answer (default 60000)."},
+           {"--json", "", "Print a JSON array of objects instead of the table."},
        }},
       {"print",
        "FILE.csv --pdf OUT.pdf [OPTIONS]",

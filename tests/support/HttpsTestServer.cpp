@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -61,6 +62,16 @@ THttpsTestServer::THttpsTestServer(const std::filesystem::path& cert,
       SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1)
     throw std::runtime_error("cannot load the test certificate");
   FContext = context;
+  Listen();
+}
+
+THttpsTestServer::THttpsTestServer(THandler handler) : FHandler(std::move(handler)) {
+  Listen();
+}
+
+void THttpsTestServer::Listen() {
+  // A client that hangs up early must not end the test process while the server writes.
+  std::signal(SIGPIPE, SIG_IGN);
   FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -102,19 +113,27 @@ void THttpsTestServer::Run() {
 }
 
 void THttpsTestServer::Serve(int client) {
-  SSL* ssl = SSL_new(static_cast<SSL_CTX*>(FContext));
-  SSL_set_fd(ssl, client);
-  if (SSL_accept(ssl) != 1) {
-    SSL_free(ssl);
-    ERR_clear_error();
-    return; // a client that refused our certificate
+  SSL* ssl = nullptr;
+  if (FContext != nullptr) {
+    ssl = SSL_new(static_cast<SSL_CTX*>(FContext));
+    SSL_set_fd(ssl, client);
+    if (SSL_accept(ssl) != 1) {
+      SSL_free(ssl);
+      ERR_clear_error();
+      return; // a client that refused our certificate
+    }
   }
+  const auto read = [&](char* buffer, int size) {
+    return ssl != nullptr
+               ? SSL_read(ssl, buffer, size)
+               : static_cast<int>(::recv(client, buffer, static_cast<std::size_t>(size), 0));
+  };
   std::string data;
   char buffer[8192];
   std::size_t headerEnd = std::string::npos;
   std::size_t wanted = 0;
   for (int round = 0; round < 10000; ++round) {
-    const int count = SSL_read(ssl, buffer, sizeof buffer);
+    const int count = read(buffer, sizeof buffer);
     if (count <= 0)
       break;
     data.append(buffer, static_cast<std::size_t>(count));
@@ -153,11 +172,29 @@ void THttpsTestServer::Serve(int client) {
     const std::lock_guard lock(FLock);
     FRequests.push_back(request);
   }
+  if (headerEnd == std::string::npos) { // the client left without asking anything
+    if (ssl != nullptr)
+      SSL_free(ssl);
+    return;
+  }
   const THttpTestResponse response = FHandler(request);
+  std::string extra;
+  for (const auto& [name, value] : response.Headers)
+    extra += name + ": " + value + "\r\n";
   const std::string answer = "HTTP/1.1 " + std::to_string(response.Status) +
                              " X\r\nContent-Type: " + response.ContentType +
                              "\r\nContent-Length: " + std::to_string(response.Body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + response.Body;
+                             "\r\n" + extra + "Connection: close\r\n\r\n" + response.Body;
+  if (ssl == nullptr) {
+    std::size_t sent = 0;
+    while (sent < answer.size()) {
+      const auto count = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+      if (count <= 0)
+        break;
+      sent += static_cast<std::size_t>(count);
+    }
+    return;
+  }
   SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
   SSL_shutdown(ssl);
   SSL_free(ssl);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ostrel::test {
@@ -38,6 +39,7 @@ struct THttpTestResponse {
   int Status = 200;
   std::string Body;
   std::string ContentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> Headers = {}; // more header lines
 };
 
 // An HTTPS server on 127.0.0.1 with an ephemeral port, serving one request per connection from
@@ -48,14 +50,21 @@ public:
 
   THttpsTestServer(const std::filesystem::path& cert, const std::filesystem::path& key,
                    THandler handler);
+  // Plain HTTP, without TLS.
+  explicit THttpsTestServer(THandler handler);
   ~THttpsTestServer();
   THttpsTestServer(const THttpsTestServer&) = delete;
   THttpsTestServer& operator=(const THttpsTestServer&) = delete;
 
-  [[nodiscard]] std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(FPort); }
+  [[nodiscard]] std::string BaseUrl() const {
+    return (FContext != nullptr ? "https://127.0.0.1:" : "http://127.0.0.1:") +
+           std::to_string(FPort);
+  }
+  [[nodiscard]] std::uint16_t Port() const { return FPort; }
   [[nodiscard]] std::vector<THttpTestRequest> Requests() const;
 
 private:
+  void Listen();
   void Run();
   void Serve(int client);
 

@@ -37,19 +37,60 @@ TCurlHttpClient::TCurlHttpClient(TCurlOptions options) : FOptions(std::move(opti
   GlobalInit();
 }
 
+TCurlHttpClient::~TCurlHttpClient() {
+  if (FKept != nullptr)
+    curl_easy_cleanup(FKept);
+}
+
 os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                 curl_easy_cleanup);
-  if (!curl)
+  return Perform(request, {}, {});
+}
+
+os::THttpResponse TCurlHttpClient::Post(const std::string& url, const std::string& contentType,
+                                        const std::string& body) {
+  return Perform({url, {}}, contentType, body);
+}
+
+os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
+                                           const std::string& contentType,
+                                           const std::string& rawBody) {
+  std::unique_lock kept(FLock, std::defer_lock);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(nullptr, curl_easy_cleanup);
+  CURL* handle = nullptr;
+  if (FOptions.KeepConnection) {
+    kept.lock();
+    if (FKept == nullptr)
+      FKept = curl_easy_init();
+    else
+      curl_easy_reset(FKept); // options go back to their defaults; the connection stays
+    handle = FKept;
+  } else {
+    curl.reset(curl_easy_init());
+    handle = curl.get();
+  }
+  if (handle == nullptr)
     throw os::EHttpError("cannot start an HTTP request");
-  CURL* handle = curl.get();
   TBody body;
   body.Max = FOptions.MaxBody;
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(handle, CURLOPT_URL, request.Url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (FOptions.PinnedPublicKey.empty()) {
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  } else {
+    // The pin replaces the chain and name checks; libcurl still refuses every other key.
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(handle, CURLOPT_PINNEDPUBLICKEY, FOptions.PinnedPublicKey.c_str());
+  }
+  if (!FOptions.User.empty()) {
+    curl_easy_setopt(handle, CURLOPT_USERNAME, FOptions.User.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, FOptions.Password.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH,
+                     FOptions.AuthMethods != 0 ? static_cast<long>(FOptions.AuthMethods)
+                                               : static_cast<long>(CURLAUTH_BASIC));
+  }
   if (!FOptions.CaFile.empty())
     curl_easy_setopt(handle, CURLOPT_CAINFO, FOptions.CaFile.c_str());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -74,6 +115,17 @@ os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
   }
   if (mime)
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
+      !mime && !contentType.empty()
+          ? curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str())
+          : nullptr,
+      curl_slist_free_all);
+  if (headers) {
+    curl_slist_append(headers.get(), "Expect:"); // the body goes at once, without a 100 wait
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, rawBody.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rawBody.size()));
+  }
 
   const CURLcode code = curl_easy_perform(handle);
   if (body.Overflow)

@@ -1,14 +1,13 @@
 #include "platform/linux/DeepBackends.h"
 
+#include "platform/linux/wsman/WsmanWmi.h"
+
 namespace ostrel::platform::linux_os {
 
 std::unique_ptr<TDeepBackends> MakeDeepBackends() {
   auto backends = std::make_unique<TDeepBackends>();
-  // Each backend is created here once it exists, for example:
-  //   backends->NetApi = std::make_unique<TNetApiClient>(backends->HostCredentials);
-  //   backends->Wmi = std::make_unique<TWsManWmiLocator>(backends->HostCredentials);
-  //   backends->SnmpTransport = std::make_unique<TUdpSnmpTransport>();
-  //   backends->Snmp = std::make_unique<remote::TSnmpQuery>(*backends->SnmpTransport);
+  backends->Wmi = MakeWmiLocator({}, backends->HostCredentials);
+  backends->Registry = MakeRemoteRegistry({}, backends->HostCredentials);
   return backends;
 }
 

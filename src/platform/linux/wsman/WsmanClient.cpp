@@ -1,0 +1,224 @@
+#include "platform/linux/wsman/WsmanClient.h"
+
+#include "platform/linux/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace ostrel::platform::linux_os {
+
+namespace {
+
+bool ValidHost(std::string_view host) {
+  return !host.empty() && host.size() <= 253 && std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == ':' ||
+           c == '_';
+  });
+}
+
+std::string Base64(const std::string& bytes) {
+  constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto byte = [&](std::size_t i) -> unsigned {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned value = (byte(i) << 16U) | (byte(i + 1) << 8U) | byte(i + 2);
+    out += kAlphabet[(value >> 18U) & 63U];
+    out += kAlphabet[(value >> 12U) & 63U];
+    out += i + 1 < bytes.size() ? kAlphabet[(value >> 6U) & 63U] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[value & 63U] : '=';
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text) {
+  std::string lower;
+  for (const char c : text)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "auto")
+    return TWsmanAuth::Auto;
+  if (lower == "basic")
+    return TWsmanAuth::Basic;
+  if (lower == "ntlm")
+    return TWsmanAuth::Ntlm;
+  if (lower == "negotiate")
+    return TWsmanAuth::Negotiate;
+  return std::nullopt;
+}
+
+std::string CurlPinnedKey(const std::string& pin) {
+  if (pin.starts_with("sha256//"))
+    return pin;
+  std::string hex;
+  for (const char c : pin)
+    if (c != ':' && c != ' ')
+      hex += c;
+  if (hex.size() != 64 || !std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+      }))
+    throw os::EWmiError("the pinned key '" + pin +
+                        "' is neither 64 hexadecimal digits nor sha256//BASE64");
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return "sha256//" + Base64(bytes);
+}
+
+TWsmanClient::TWsmanClient(const std::string& host, TWsmanSettings settings,
+                           TWsmanCredential credential)
+    : FSettings(std::move(settings)), FCredential(std::move(credential)), FHost(host) {
+  if (!ValidHost(host))
+    throw os::EWmiError("'" + host + "' is not a host name or address");
+  if (!FSettings.PinnedKey.empty())
+    FSettings.PinnedKey = CurlPinnedKey(FSettings.PinnedKey);
+  const int port = FSettings.Port != 0 ? FSettings.Port : (FSettings.AllowHttp ? 5985 : 5986);
+  const bool literal6 = host.find(':') != std::string::npos;
+  FEndpoint = std::string(FSettings.AllowHttp ? "http" : "https") + "://" +
+              (literal6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/wsman";
+}
+
+TWsmanHeader TWsmanClient::Header(const std::string& resourceUri, std::string_view action) const {
+  TWsmanHeader header;
+  header.To = FEndpoint;
+  header.ResourceUri = resourceUri;
+  header.Action = action;
+  header.MessageId = NewMessageId();
+  header.OperationTimeoutMs = FSettings.TimeoutMs;
+  return header;
+}
+
+std::unique_ptr<TCurlHttpClient> TWsmanClient::MakeHttpClient() const {
+  TCurlOptions options;
+  options.ConnectTimeoutMs = FSettings.ConnectTimeoutMs;
+  options.TimeoutMs = FSettings.TimeoutMs;
+  options.MaxBody = FSettings.MaxAnswer;
+  options.CaFile = FSettings.CaFile;
+  options.PinnedPublicKey = FSettings.PinnedKey;
+  if (!FCredential.User.empty()) {
+    options.User = FCredential.User;
+    options.Password = FCredential.Password;
+    switch (FSettings.Auth) {
+    case TWsmanAuth::Auto:
+      options.AuthMethods = CURLAUTH_NTLM | CURLAUTH_NEGOTIATE | CURLAUTH_BASIC;
+      break;
+    case TWsmanAuth::Basic:
+      options.AuthMethods = CURLAUTH_BASIC;
+      break;
+    case TWsmanAuth::Ntlm:
+      options.AuthMethods = CURLAUTH_NTLM;
+      break;
+    case TWsmanAuth::Negotiate:
+      options.AuthMethods = CURLAUTH_NEGOTIATE;
+      break;
+    }
+    // Basic only inside TLS: over plain HTTP the password would cross the wire readable.
+    if (FSettings.AllowHttp)
+      options.AuthMethods &= ~static_cast<unsigned long>(CURLAUTH_BASIC);
+    if (options.AuthMethods == 0)
+      throw os::EWmiError("Basic authentication sends the password readable; it is not used "
+                          "over plain HTTP");
+  }
+  options.KeepConnection = true;
+  return std::make_unique<TCurlHttpClient>(options);
+}
+
+TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
+  if (!FHttp)
+    FHttp = MakeHttpClient();
+  os::THttpResponse response;
+  try {
+    response = FHttp->Post(FEndpoint, "application/soap+xml;charset=UTF-8", envelope);
+  } catch (const os::EHttpError& error) {
+    throw os::EWmiError(std::string("WS-Management of ") + FHost + ": " + error.what());
+  }
+  if (response.Status == 401)
+    throw EWsmanDenied("WS-Management of " + FHost +
+                       ": access denied (HTTP 401); the user name or password is wrong, or the "
+                       "server accepts none of the offered authentication methods");
+  if (response.Status != 200) {
+    const std::string fault = WsmanFaultText(response.Body);
+    if (!fault.empty())
+      throw EWsmanFault(fault, WsmanFaultCode(response.Body));
+    throw os::EWmiError("WS-Management of " + FHost + ": HTTP status " +
+                        std::to_string(response.Status));
+  }
+  return ParseWsmanAnswer(response.Body);
+}
+
+TWsmanObject TWsmanClient::Identify() {
+  auto answer = Exchange(BuildIdentify(Header({}, {})));
+  if (answer.Objects.empty() || answer.Objects.front().ClassName != "IdentifyResponse")
+    throw os::EWmiError("WS-Management of " + FHost + ": no identity in the answer");
+  return std::move(answer.Objects.front());
+}
+
+std::vector<TWsmanObject> TWsmanClient::Enumerate(const std::string& resourceUri,
+                                                  const std::string& wql) {
+  auto answer =
+      Exchange(BuildEnumerate(Header(resourceUri, kActionEnumerate), wql, FSettings.PullBatch));
+  if (!answer.IsEnumeration)
+    throw os::EWmiError("WS-Management of " + FHost + ": the answer is not an enumeration");
+  std::vector<TWsmanObject> objects = std::move(answer.Objects);
+  std::string context = answer.EnumerationContext;
+  bool end = answer.EndOfSequence;
+  try {
+    while (!end) {
+      if (context.empty())
+        throw os::EWmiError("WS-Management of " + FHost +
+                            ": the enumeration ended without its end of sequence");
+      if (objects.size() > FSettings.MaxObjects)
+        throw os::EWmiError("WS-Management of " + FHost + ": more than " +
+                            std::to_string(FSettings.MaxObjects) + " objects");
+      auto page =
+          Exchange(BuildPull(Header(resourceUri, kActionPull), context, FSettings.PullBatch));
+      if (!page.IsEnumeration)
+        throw os::EWmiError("WS-Management of " + FHost + ": the answer is not a pull response");
+      if (page.Objects.empty() && !page.EndOfSequence && page.EnumerationContext == context)
+        throw os::EWmiError("WS-Management of " + FHost + ": a pull returned nothing");
+      for (auto& object : page.Objects)
+        objects.push_back(std::move(object));
+      if (!page.EnumerationContext.empty())
+        context = page.EnumerationContext;
+      end = page.EndOfSequence;
+    }
+  } catch (const os::EWmiError&) {
+    if (!context.empty()) {
+      try {
+        (void)Exchange(BuildRelease(Header(resourceUri, kActionRelease), context));
+      } catch (const os::EWmiError&) {
+        // the original error is the one to report
+      }
+    }
+    throw;
+  }
+  if (objects.size() > FSettings.MaxObjects)
+    throw os::EWmiError("WS-Management of " + FHost + ": more than " +
+                        std::to_string(FSettings.MaxObjects) + " objects");
+  return objects;
+}
+
+TWsmanObject TWsmanClient::Get(const std::string& resourceUri, const TWsmanPairs& selectors) {
+  auto header = Header(resourceUri, kActionGet);
+  header.Selectors = selectors;
+  auto answer = Exchange(BuildGet(header));
+  if (answer.Objects.empty())
+    throw os::EWmiError("WS-Management of " + FHost + ": the answer holds no object");
+  return std::move(answer.Objects.front());
+}
+
+TWsmanObject TWsmanClient::Invoke(const std::string& resourceUri, const std::string& method,
+                                  const TWsmanPairs& selectors, const TWsmanPairs& parameters) {
+  auto header = Header(resourceUri, {});
+  header.Selectors = selectors;
+  auto answer = Exchange(BuildInvoke(header, method, parameters));
+  if (answer.Objects.empty() || answer.Objects.front().ClassName != method + "_OUTPUT")
+    throw os::EWmiError("WS-Management of " + FHost + ": the answer holds no output of " + method);
+  return std::move(answer.Objects.front());
+}
+
+} // namespace ostrel::platform::linux_os

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/os/Wmi.h"
+#include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/wsman/WsmanXml.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ostrel::platform::linux_os {
+
+// How a user name and password are presented. Auto answers the server's challenge with the
+// strongest scheme it offers; a single scheme is sent with the first request.
+enum class TWsmanAuth { Auto, Basic, Ntlm, Negotiate };
+
+// How to reach the WS-Management service of Windows hosts.
+struct TWsmanSettings {
+  // Plain HTTP (port 5985) instead of HTTPS (5986). The server must allow unencrypted traffic;
+  // only NTLM and Negotiate are offered then, never Basic, so no password crosses the wire.
+  bool AllowHttp = false;
+  int Port = 0; // 0: 5986, or 5985 with AllowHttp
+  // Accept a server whose public key has this SHA-256 (64 hex digits, ":" allowed, or libcurl's
+  // "sha256//BASE64"), whatever signed its certificate; otherwise the certificate must verify.
+  std::string PinnedKey;
+  std::string CaFile; // trusted authorities; empty: the system's
+  TWsmanAuth Auth = TWsmanAuth::Auto;
+  long ConnectTimeoutMs = 10000;
+  long TimeoutMs = 60000;           // one exchange
+  std::size_t MaxAnswer = 8u << 20; // bytes of one answer
+  std::size_t MaxObjects = 100000;  // objects of one enumeration
+  std::size_t PullBatch = 100;      // objects asked for per Pull
+};
+
+// "DOMAIN\user" or "user"; no credentials when User is empty.
+struct TWsmanCredential {
+  std::string User;
+  std::string Password;
+};
+
+// A fault the server answered with; Code() is its WS-Management or WMI error code (0: none).
+class EWsmanFault : public os::EWmiError {
+public:
+  EWsmanFault(const std::string& text, unsigned long code) : os::EWmiError(text), FCode(code) {}
+  [[nodiscard]] unsigned long Code() const { return FCode; }
+
+private:
+  unsigned long FCode;
+};
+
+// The server refused the credentials (HTTP 401).
+class EWsmanDenied : public os::EWmiError {
+public:
+  using os::EWmiError::EWmiError;
+};
+
+// "basic", "ntlm", "negotiate" or "auto" (any case); null for another text.
+[[nodiscard]] std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text);
+
+// The pinned-key text in libcurl's form; raises os::EWmiError for a text of neither form.
+[[nodiscard]] std::string CurlPinnedKey(const std::string& pin);
+
+// A WS-Management client of one host. Every call blocks at most the settings' time-outs and
+// raises os::EWmiError (EWsmanFault, EWsmanDenied) with a text for the user.
+class TWsmanClient {
+public:
+  // Raises os::EWmiError for a host name that cannot be part of a URL or a bad pinned key.
+  TWsmanClient(const std::string& host, TWsmanSettings settings, TWsmanCredential credential);
+
+  [[nodiscard]] const std::string& Endpoint() const { return FEndpoint; }
+
+  // The service's identity (ProtocolVersion, ProductVendor, ProductVersion).
+  TWsmanObject Identify();
+  // Every object of the resource URI, or those of a WQL query over it (`wql` not empty).
+  std::vector<TWsmanObject> Enumerate(const std::string& resourceUri, const std::string& wql);
+  TWsmanObject Get(const std::string& resourceUri, const TWsmanPairs& selectors);
+  // The method's output parameters (ReturnValue among them).
+  TWsmanObject Invoke(const std::string& resourceUri, const std::string& method,
+                      const TWsmanPairs& selectors, const TWsmanPairs& parameters);
+
+private:
+  TWsmanHeader Header(const std::string& resourceUri, std::string_view action) const;
+  TWsmanAnswer Exchange(const std::string& envelope);
+  [[nodiscard]] std::unique_ptr<TCurlHttpClient> MakeHttpClient() const;
+
+  TWsmanSettings FSettings;
+  TWsmanCredential FCredential;
+  std::unique_ptr<TCurlHttpClient> FHttp; // made on first use; keeps its connection
+  std::string FHost;
+  std::string FEndpoint;
+};
+
+} // namespace ostrel::platform::linux_os

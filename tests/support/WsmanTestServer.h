@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/HttpsTestServer.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+
+// A WS-Management service of a made-up Windows host for tests, over THttpsTestServer, answering
+// as WinRM does: Identify, Enumerate (class URIs and WQL "select ... from CLASS"), Pull in pages,
+// Release, Get of Win32_SID, and the StdRegProv registry methods. Objects are XML fragments of
+// properties ("<p:Name>PC7</p:Name>..."), wrapped in their class element when answered.
+struct TWsmanFixtureData {
+  // Class name -> objects (property XML); a "Base:Derived" key lists a subclass's objects under
+  // the base class's enumeration too.
+  std::map<std::string, std::vector<std::string>> Classes;
+  // HKLM/HKU key path -> value name -> text ("dword:" prefix for a DWORD value, "expand:" for
+  // REG_EXPAND_SZ); the sub-keys of a key are the paths one level below it.
+  std::map<std::string, std::map<std::string, std::string>> Registry;
+  std::map<std::string, std::pair<std::string, std::string>> Sids; // SID -> account, domain
+  std::string User; // Basic credentials the service demands; empty: none
+  std::string Password;
+  std::size_t PageSize = 2; // objects per Enumerate / Pull answer
+};
+
+class TWsmanTestServer {
+public:
+  // HTTPS with the certificate and key; plain HTTP when cert is empty.
+  TWsmanTestServer(const std::filesystem::path& cert, const std::filesystem::path& key,
+                   TWsmanFixtureData data);
+
+  [[nodiscard]] std::uint16_t Port() const { return FServer->Port(); }
+  [[nodiscard]] std::vector<THttpTestRequest> Requests() const { return FServer->Requests(); }
+  // Requests that reached the service (authenticated when credentials are demanded).
+  [[nodiscard]] std::vector<THttpTestRequest> Accepted() const;
+
+private:
+  THttpTestResponse Answer(const THttpTestRequest& request);
+
+  TWsmanFixtureData FData;
+  std::map<std::string, std::vector<std::string>> FOpen; // context -> remaining items
+  int FNextContext = 0;
+  std::unique_ptr<THttpsTestServer> FServer;
+};
+
+// The text of the first element of that local name in an envelope; empty when absent.
+std::string EnvelopeText(const std::string& xml, const std::string& localName);
+// The value of the first attribute of that name on that element.
+std::string EnvelopeAttribute(const std::string& xml, const std::string& localName,
+                              const std::string& attribute);
+// A fault envelope as WinRM sends for a WMI error.
+std::string WsmanFaultEnvelope(const std::string& subcode, const std::string& reason,
+                               unsigned long code, const std::string& message);
+
+} // namespace ostrel::test
