@@ -3,11 +3,11 @@
 # listener accepts SMB connections and never answers (a hung server: only a deadline ends a
 # call to it).
 
-LAB_SMB_NETBIOS=LABFILES
-LAB_SMB_WORKGROUP=LABWG
-LAB_SMB_COMMENT="Ostrel lab file server"
-LAB_SMB_USER=labadmin
-LAB_SMB_PASSWORD="Lab-Pa55word"
+export LAB_SMB_NETBIOS=LABFILES
+export LAB_SMB_WORKGROUP=LABWG
+export LAB_SMB_COMMENT="Ostrel lab file server"
+export LAB_SMB_USER=labadmin
+export LAB_SMB_PASSWORD="Lab-Pa55word"
 
 # smbd needs a Unix account behind its user: the account lives in copies of passwd and group
 # that are bind-mounted over the system's in a mount namespace of smbd's own, so the machine's

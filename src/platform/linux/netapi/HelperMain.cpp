@@ -76,7 +76,9 @@ bool SetCredentials(libnetapi_ctx* context, const json& request, std::string& cu
   if (user.empty()) {
     credentials = cli_credentials_init_anon(nullptr);
   } else {
-    credentials = cli_credentials_init(nullptr);
+    // Started as anonymous ones so that every field has a value (NTLM refuses to start
+    // without a workstation name); the workstation name stays empty, as in an anonymous logon.
+    credentials = cli_credentials_init_anon(nullptr);
     if (credentials != nullptr &&
         (!cli_credentials_set_username(credentials, user.c_str(), kCredSpecified) ||
          !cli_credentials_set_password(credentials, password.c_str(), kCredSpecified) ||
