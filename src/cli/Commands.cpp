@@ -68,7 +68,7 @@ const std::vector<TCommand>& Commands() {
        }},
       {"server-info",
        "HOST [--user USER [--domain DOMAIN]] [--json]",
-       "Ask a host for its server, workstation and clock information and its SMB2 OS version",
+       "Ask a host for its server, workstation and clock data and SMB2 OS version",
        RunServerInfoCommand,
        "Reads the server comment, type bits and version, the computer name and LAN group, "
        "and the host's clock through the Windows network-management calls (anonymously unless "

@@ -45,7 +45,8 @@ std::string StatusText(std::uint32_t status) {
 
 std::string StatusLine(std::uint32_t status) {
   const auto text = StatusText(status);
-  return text.empty() ? fmt::format("error {}", status) : fmt::format("error {} ({})", status, text);
+  return text.empty() ? fmt::format("error {}", status)
+                      : fmt::format("error {} ({})", status, text);
 }
 
 // Reads a line from the terminal with echo off.
@@ -109,8 +110,7 @@ int RunServerInfoWith(const TArgs& args, TCliContext& context, os::INetApi& netA
     } else if (!arg.starts_with("-") && host.empty()) {
       host = arg;
     } else {
-      context.Err << "ostrel-cli server-info: unexpected argument '" << PrintableText(arg)
-                  << "'\n";
+      context.Err << "ostrel-cli server-info: unexpected argument '" << PrintableText(arg) << "'\n";
       return kExitBadInput;
     }
   }
@@ -145,12 +145,12 @@ int RunServerInfoWith(const TArgs& args, TCliContext& context, os::INetApi& netA
   os::TServerInfo101 server101;
   if (const auto status = netApi.ServerGetInfo101(server, server101); status == os::kNetSuccess) {
     answered = true;
-    result["server"] = {{"platform_id", server101.PlatformId},
-                        {"name", server101.Name},
-                        {"version", fmt::format("{}.{}", server101.VersionMajor,
-                                                server101.VersionMinor)},
-                        {"type", server101.Type},
-                        {"comment", server101.Comment}};
+    result["server"] = {
+        {"platform_id", server101.PlatformId},
+        {"name", server101.Name},
+        {"version", fmt::format("{}.{}", server101.VersionMajor, server101.VersionMinor)},
+        {"type", server101.Type},
+        {"comment", server101.Comment}};
   } else {
     result["server"] = {{"error", status}};
   }

@@ -42,7 +42,9 @@ std::string IdentityOf(const json& request) {
          '\n' + request.value("password", std::string());
 }
 
-std::uint32_t U32(const json& info, const char* key) { return info.value(key, 0U); }
+std::uint32_t U32(const json& info, const char* key) {
+  return info.value(key, 0U);
+}
 
 } // namespace
 
@@ -147,9 +149,8 @@ std::unique_ptr<TLinuxNetApi::THelper> TLinuxNetApi::Acquire(const std::string& 
   std::unique_ptr<THelper> other;
   {
     std::unique_lock lock(FLock);
-    const bool got = FFree.wait_until(lock, end, [this] {
-      return !FIdle.empty() || FRunning < FOptions.MaxHelpers;
-    });
+    const bool got = FFree.wait_until(
+        lock, end, [this] { return !FIdle.empty() || FRunning < FOptions.MaxHelpers; });
     if (!got)
       return nullptr;
     // A helper that died while idle is reaped and its place freed.
@@ -159,8 +160,9 @@ std::unique_ptr<TLinuxNetApi::THelper> TLinuxNetApi::Acquire(const std::string& 
       --FRunning;
       return true;
     });
-    const auto same = std::find_if(FIdle.begin(), FIdle.end(),
-                                   [&](const auto& helper) { return helper->Identity == identity; });
+    const auto same = std::find_if(FIdle.begin(), FIdle.end(), [&](const auto& helper) {
+      return helper->Identity == identity;
+    });
     if (same != FIdle.end()) {
       auto helper = std::move(*same);
       FIdle.erase(same);
@@ -230,7 +232,7 @@ std::uint32_t TLinuxNetApi::UseAdd(const std::string& host, const std::string& d
   const auto name = HostOf(host);
   // The credentials under test go with this request only; they are stored once accepted.
   const json request = {{"op", "ServerGetInfo"}, {"level", 101}, {"server", name},
-                        {"domain", domain},      {"user", user},  {"password", password}};
+                        {"domain", domain},      {"user", user}, {"password", password}};
   json answer;
   const auto status = Send(request, answer);
   if (status == os::kNetSuccess)
@@ -243,8 +245,7 @@ std::uint32_t TLinuxNetApi::UseDel(const std::string& host) {
   return os::kNetSuccess;
 }
 
-std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server,
-                                             os::TServerInfo101& info) {
+std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server, os::TServerInfo101& info) {
   info = {};
   json answer;
   const auto status = Call(server, {{"op", "ServerGetInfo"}, {"level", 101}}, answer);

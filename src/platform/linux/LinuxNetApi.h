@@ -48,14 +48,13 @@ public:
   TLinuxNetApi(const TLinuxNetApi&) = delete;
   TLinuxNetApi& operator=(const TLinuxNetApi&) = delete;
 
-  std::uint32_t UseAdd(const std::string& host, const std::string& domain,
-                       const std::string& user, const std::string& password) override;
+  std::uint32_t UseAdd(const std::string& host, const std::string& domain, const std::string& user,
+                       const std::string& password) override;
   std::uint32_t UseDel(const std::string& host) override;
   std::uint32_t ServerGetInfo101(const std::string& server, os::TServerInfo101& info) override;
   std::uint32_t WkstaGetInfo(const std::string& server, std::uint32_t level,
                              os::TWkstaInfo100& info) override;
-  std::uint32_t WkstaUserEnum(const std::string& server,
-                              std::vector<std::string>& users) override;
+  std::uint32_t WkstaUserEnum(const std::string& server, std::vector<std::string>& users) override;
   std::uint32_t RemoteTOD(const std::string& server, os::TTimeOfDayInfo& info) override;
 
   // One request of the helper protocol for `server` with the host's stored credential added;

@@ -22,8 +22,7 @@ bool SendAll(const TFileDescriptor& socket, const std::vector<std::uint8_t>& byt
   while (sent < bytes.size()) {
     if (!WaitForDescriptor(socket.Get(), POLLOUT, deadline))
       return false;
-    const auto count =
-        ::send(socket.Get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const auto count = ::send(socket.Get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (count < 0 && (errno == EINTR || errno == EAGAIN))
       continue;
     if (count <= 0)

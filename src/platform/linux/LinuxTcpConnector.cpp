@@ -69,7 +69,8 @@ int WaitMs(const std::vector<TAttempt>& attempts, bool cancellable) {
 
 TFileDescriptor OpenTcpConnection(net::TIPv4 address, std::uint16_t port,
                                   const TDeadline& deadline) {
-  TFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
+  TFileDescriptor socket(
+      ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
   if (!socket.IsValid())
     return socket;
   if (StartConnect(socket, MakeTarget(address, port)) == 0)

@@ -45,7 +45,7 @@ TBytes Utf16(const std::u16string& text) {
 // An NTLMSSP CHALLENGE with the given version bytes and AV pairs (id, value) in that order;
 // the target information follows the 56-byte fixed part.
 struct TChallengeBuilder {
-  std::uint32_t Flags = 0xE28A8215; // includes NTLMSSP_NEGOTIATE_VERSION
+  std::uint32_t Flags = 0xE28A8215;                          // includes NTLMSSP_NEGOTIATE_VERSION
   std::array<std::uint8_t, 4> Version = {10, 0, 0x63, 0x45}; // 10.0 build 17763
   std::vector<std::pair<std::uint16_t, TBytes>> Pairs;
   bool EndOfList = true;
@@ -99,8 +99,8 @@ TEST(Smb2NtlmTest, NegotiateOffersTheSmb2DialectsInOneFrame) {
   ASSERT_EQ(request.size(), body + 36 + 2 * count);
   std::vector<std::uint16_t> dialects;
   for (std::size_t i = 0; i < count; ++i)
-    dialects.push_back(static_cast<std::uint16_t>(request[body + 36 + 2 * i] |
-                                                  (request[body + 37 + 2 * i] << 8)));
+    dialects.push_back(
+        static_cast<std::uint16_t>(request[body + 36 + 2 * i] | (request[body + 37 + 2 * i] << 8)));
   EXPECT_EQ(dialects, (std::vector<std::uint16_t>{0x0202, 0x0210, 0x0300, 0x0302}));
 }
 
@@ -203,7 +203,8 @@ TEST(Smb2NtlmTest, ChallengeEdgeCases) {
   const auto decoded = DecodeNtlmChallenge(names.Build());
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->NetBIOSComputer, "S\xC3\x84TT\xC3\x89");
-  EXPECT_EQ(decoded->DnsComputer, "a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(decoded->DnsComputer, "a\xF0\x9F\x98\x80"
+                                  "b");
   EXPECT_EQ(decoded->DnsDomain, "\xEF\xBF\xBD");
 
   // Without the end-of-list pair the names are still read to the end of the target info.

@@ -92,8 +92,8 @@ TEST(LinuxNetApiTest, AKilledOrStoppedHelperIsReplaced) {
   ASSERT_EQ(ids.size(), 1U);
   ASSERT_EQ(::kill(ids[0], SIGKILL), 0);
   // Give the kernel a moment to end it; bounded.
-  for (int i = 0; i < 100 && ::kill(ids[0], 0) == 0 && ProcFile(ids[0], "stat").find(" Z ") ==
-                                                            std::string::npos;
+  for (int i = 0; i < 100 && ::kill(ids[0], 0) == 0 &&
+                  ProcFile(ids[0], "stat").find(" Z ") == std::string::npos;
        ++i)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Pause(api, 0), os::kNetSuccess) << "a dead idle helper is not handed out";

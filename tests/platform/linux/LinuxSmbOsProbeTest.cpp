@@ -26,9 +26,9 @@ TBytes Framed(const std::string& fixture) {
   while (text >> hex)
     bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
   const auto size = bytes.size();
-  bytes.insert(bytes.begin(), {0, static_cast<std::uint8_t>(size >> 16),
-                               static_cast<std::uint8_t>(size >> 8),
-                               static_cast<std::uint8_t>(size)});
+  bytes.insert(bytes.begin(),
+               {0, static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 8),
+                static_cast<std::uint8_t>(size)});
   return bytes;
 }
 

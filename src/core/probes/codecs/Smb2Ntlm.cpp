@@ -26,14 +26,12 @@ constexpr std::uint32_t kNtlmClientFlags = 0xE2088217;
 constexpr std::size_t kNtlmChallengeFixedSize = 56; // through the Version field
 
 // Attribute ids of the target information.
-enum : std::uint16_t {
-  kAvEol = 0,
-  kAvNbComputerName = 1,
-  kAvNbDomainName = 2,
-  kAvDnsComputerName = 3,
-  kAvDnsDomainName = 4,
-  kAvDnsTreeName = 5,
-};
+constexpr std::uint16_t kAvEol = 0;
+constexpr std::uint16_t kAvNbComputerName = 1;
+constexpr std::uint16_t kAvNbDomainName = 2;
+constexpr std::uint16_t kAvDnsComputerName = 3;
+constexpr std::uint16_t kAvDnsDomainName = 4;
+constexpr std::uint16_t kAvDnsTreeName = 5;
 
 class TWriter {
 public:
@@ -80,9 +78,9 @@ void WriteSmb2Header(TWriter& out, std::uint16_t command, std::uint64_t messageI
   out.U32(0); // flags
   out.U32(0); // next command
   out.U64(messageId);
-  out.U32(0); // process id
-  out.U32(0); // tree id
-  out.U64(0); // session id
+  out.U32(0);    // process id
+  out.U32(0);    // tree id
+  out.U64(0);    // session id
   out.Zeros(16); // signature
 }
 
@@ -141,11 +139,12 @@ std::vector<std::uint8_t> SpnegoNegTokenInit() {
 bool IsSmb2Response(std::span<const std::uint8_t> message, std::uint16_t command) {
   return message.size() >= kSmb2HeaderSize && message[0] == 0xFE && message[1] == 'S' &&
          message[2] == 'M' && message[3] == 'B' && ReadU16(message, 4) == kSmb2HeaderSize &&
-         ReadU16(message, 12) == command &&
-         (ReadU32(message, 16) & kFlagServerToRedirector) != 0;
+         ReadU16(message, 12) == command && (ReadU32(message, 16) & kFlagServerToRedirector) != 0;
 }
 
-std::uint32_t Smb2Status(std::span<const std::uint8_t> message) { return ReadU32(message, 8); }
+std::uint32_t Smb2Status(std::span<const std::uint8_t> message) {
+  return ReadU32(message, 8);
+}
 
 // The bytes of a security-buffer field (length, allocated length, offset) of an NTLM message,
 // or empty when they lie outside it.
@@ -160,9 +159,8 @@ std::optional<std::span<const std::uint8_t>> NtlmField(std::span<const std::uint
 
 std::string Utf16Text(std::span<const std::uint8_t> bytes) {
   std::string text;
-  text::AppendUtf16(text,
-                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    false);
+  text::AppendUtf16(
+      text, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
   return text;
 }
 
@@ -209,8 +207,8 @@ std::vector<std::uint8_t> EncodeSmb2Negotiate() {
   out.U16(0); // reserved
   out.U32(0); // capabilities
   // Client GUID: any fixed value; the server only uses it to pair connections of one client.
-  out.Bytes(std::array<std::uint8_t, 16>{'O', 's', 't', 'r', 'e', 'l', 0x4E, 0x54, 0x4C, 0x4D,
-                                         0x70, 0x72, 0x6F, 0x62, 0x65, 0x01});
+  out.Bytes(std::array<std::uint8_t, 16>{'O', 's', 't', 'r', 'e', 'l', 0x4E, 0x54, 0x4C, 0x4D, 0x70,
+                                         0x72, 0x6F, 0x62, 0x65, 0x01});
   out.U64(0); // client start time
   for (const auto dialect : kDialects)
     out.U16(dialect);
@@ -237,9 +235,8 @@ std::vector<std::uint8_t> EncodeSmb2SessionSetup() {
 std::optional<std::size_t> DecodeSmb2FrameLength(std::span<const std::uint8_t> header) {
   if (header.size() < kSmb2FrameHeaderSize || header[0] != 0)
     return std::nullopt;
-  const std::size_t length =
-      (static_cast<std::size_t>(header[1]) << 16) | (static_cast<std::size_t>(header[2]) << 8) |
-      header[3];
+  const std::size_t length = (static_cast<std::size_t>(header[1]) << 16) |
+                             (static_cast<std::size_t>(header[2]) << 8) | header[3];
   if (length > kSmb2MaxFrame)
     return std::nullopt;
   return length;

@@ -32,7 +32,8 @@ inline constexpr std::uint32_t kStatusMoreProcessingRequired = 0xC0000016;
 
 // The length of the message that follows a frame header; empty when `header` is shorter than
 // 4 bytes, its first byte is not 0, or the length exceeds kSmb2MaxFrame.
-[[nodiscard]] std::optional<std::size_t> DecodeSmb2FrameLength(std::span<const std::uint8_t> header);
+[[nodiscard]] std::optional<std::size_t>
+DecodeSmb2FrameLength(std::span<const std::uint8_t> header);
 
 // The dialect of a successful NEGOTIATE answer (the message after the frame header); empty
 // when it is not an SMB2 NEGOTIATE response with status 0 or is cut short.

@@ -21,10 +21,10 @@ namespace {
 using nlohmann::json;
 using ostrel::platform::linux_os::TDeadline;
 
-constexpr std::uint32_t kNotSupported = 50;       // ERROR_NOT_SUPPORTED
-constexpr std::uint32_t kInvalidParameter = 87;   // ERROR_INVALID_PARAMETER
-constexpr std::uint32_t kInvalidLevel = 124;      // ERROR_INVALID_LEVEL
-constexpr std::uint32_t kNotEnoughMemory = 8;     // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t kNotSupported = 50;     // ERROR_NOT_SUPPORTED
+constexpr std::uint32_t kInvalidParameter = 87; // ERROR_INVALID_PARAMETER
+constexpr std::uint32_t kInvalidLevel = 124;    // ERROR_INVALID_LEVEL
+constexpr std::uint32_t kNotEnoughMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY
 constexpr auto kLongestTestPause = std::chrono::seconds(60);
 
 // WKSTA_INFO_100 as libnetapi fills it (its public header leaves the workstation records out);
@@ -37,7 +37,9 @@ struct TWkstaInfo100 {
   std::uint32_t VersionMinor;
 };
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
 
 // Frees a buffer libnetapi returned, on every path.
 class TNetBuffer {
@@ -86,8 +88,7 @@ bool SetCredentials(libnetapi_ctx* context, const json& request, std::string& cu
       return false;
   }
   if (credentials == nullptr ||
-      !cli_credentials_set_kerberos_state(credentials, kCredKerberosDisabled,
-                                          kCredSpecified) ||
+      !cli_credentials_set_kerberos_state(credentials, kCredKerberosDisabled, kCredSpecified) ||
       libnetapi_set_creds(context, credentials) != 0)
     return false;
   current = std::move(identity);
@@ -192,8 +193,8 @@ int main() {
   std::string identity; // of the first request
   using ostrel::platform::linux_os::kHelperAnswerFd;
   using ostrel::platform::linux_os::kHelperRequestFd;
-  while (const auto request = ostrel::platform::linux_os::ReadHelperMessage(kHelperRequestFd,
-                                                                            forever)) {
+  while (const auto request =
+             ostrel::platform::linux_os::ReadHelperMessage(kHelperRequestFd, forever)) {
     json answer;
     try {
       answer = Handle(context, *request, identity);
