@@ -9,6 +9,8 @@ export LAB_SMB_COMMENT="Ostrel lab file server"
 export LAB_SMB_USER=labadmin
 export LAB_SMB_PASSWORD="Lab-Pa55word"
 
+# smbd runs in a process group of its own: on exit it signals its whole group, which would
+# otherwise include the test script.
 # smbd needs a Unix account behind its user: the account lives in copies of passwd and group
 # that are bind-mounted over the system's in a mount namespace of smbd's own, so the machine's
 # account files stay untouched.
@@ -54,7 +56,7 @@ CONF
     printf "%s\n%s\n" "$LAB_SMB_PASSWORD" "$LAB_SMB_PASSWORD" |
       smbpasswd -c "$LAB_SMB_DIR/smb.conf" -s -a "$LAB_SMB_USER" >/dev/null
     unset LAB_SMB_PASSWORD
-    exec smbd --foreground --no-process-group --debug-stdout -d 1 -s "$LAB_SMB_DIR/smb.conf"
+    exec smbd --foreground --debug-stdout -d 1 -s "$LAB_SMB_DIR/smb.conf"
   '
 }
 
