@@ -29,10 +29,13 @@ struct TLinuxNetApi::THelper {
 
 namespace {
 
-// The host part of "\\host" (or of "host").
+// The host part of "\\host" (or of "host"); empty for the local machine ("\\." or nothing),
+// which the helper then asks without a server name.
 std::string HostOf(const std::string& server) {
   const auto start = server.find_first_not_of('\\');
-  return start == std::string::npos ? std::string() : server.substr(start);
+  if (start == std::string::npos || server.substr(start) == ".")
+    return {};
+  return server.substr(start);
 }
 
 // What tells one set of credentials from another in a helper; libnetapi keeps connections

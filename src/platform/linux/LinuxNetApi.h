@@ -34,11 +34,15 @@ inline constexpr std::uint32_t kNetNotSupported = 50; // ERROR_NOT_SUPPORTED
 // UseAdd proves the credentials with an authenticated NetServerGetInfo and keeps them in the
 // credential store; later calls for that host send its first stored credential with the
 // request (over the helper's pipe, never in its arguments or environment). Without one they
-// go out anonymously. Thread-safe.
+// go out anonymously. A server name of the scanning machine itself ("\\.", its own name or
+// address) is answered by libnetapi locally, without a logon, so UseAdd cannot prove
+// credentials for it. Thread-safe.
 class TLinuxNetApi final : public os::INetApi {
 public:
   struct TOptions {
     std::filesystem::path HelperPath; // empty: FindNetApiHelper()
+    // Per call, pool wait included. libnetapi's own connect and logon can stall 3 to 20 s on
+    // a host that takes packets but does not answer; callers pass hosts known to be alive.
     std::chrono::milliseconds Deadline{10000};
     std::size_t MaxHelpers = 4;
   };

@@ -121,6 +121,11 @@ TEST(LinuxNetApiTest, FailuresWithoutAHostAreStatuses) {
   EXPECT_TRUE(users.empty());
   os::TWkstaInfo100 wksta;
   EXPECT_EQ(api.WkstaGetInfo("\\\\127.0.0.1", 101, wksta), 124U) << "invalid level";
+
+  // "\\." is this machine: libnetapi answers from the local configuration, no packet sent.
+  os::TServerInfo101 local;
+  EXPECT_EQ(api.ServerGetInfo101("\\\\.", local), os::kNetSuccess);
+  EXPECT_EQ(local.PlatformId, 500U);
 }
 
 TEST(LinuxNetApiTest, CredentialsReachTheHelperOnlyThroughItsPipe) {
