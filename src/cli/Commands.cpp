@@ -5,6 +5,7 @@
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
+#include "cli/ServerInfoCommand.h"
 #include "cli/VendorCommand.h"
 #include "cli/WmiCommand.h"
 
@@ -77,6 +78,19 @@ const std::vector<TCommand>& Commands() {
            {"--local", "",
             "Add the network of the interface that leads to the internet to the targets."},
        }},
+      {"server-info",
+       "HOST [--user USER [--domain DOMAIN]] [--json]",
+       "Ask a host for its server, workstation and clock data and SMB2 OS version",
+       RunServerInfoCommand,
+       "Reads the server comment, type bits and version, the computer name and LAN group, "
+       "and the host's clock through the Windows network-management calls (anonymously unless "
+       "--user is given), and the OS version and names the host's SMB2 NTLM challenge carries "
+       "without any login. The password of --user comes from the environment variable "
+       "OSTREL_PASSWORD or is asked for on the terminal; it is never an argument. Each call "
+       "waits at most 10 seconds.",
+       {{"--user", "USER", "Log on as USER; the host must accept the password."},
+        {"--domain", "DOMAIN", "The domain or workgroup of USER."},
+        {"--json", "", "Print JSON instead of the table."}}},
       {"interfaces",
        "[--json]",
        "Print this machine's network interfaces, addresses and servers",

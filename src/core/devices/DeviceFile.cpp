@@ -149,38 +149,6 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian) {
-  auto unitAt = [&](std::size_t i) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    return bigEndian ? static_cast<char32_t>((first << 8) | second)
-                     : static_cast<char32_t>((second << 8) | first);
-  };
-  constexpr char32_t kReplacement = 0xFFFD;
-  std::size_t i = 0;
-  while (i + 1 < bytes.size()) {
-    const char32_t unit = unitAt(i);
-    i += 2;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 < bytes.size()) {
-        const char32_t low = unitAt(i);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          i += 2;
-          text::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-          continue;
-        }
-      }
-      text::AppendUtf8(out, kReplacement);
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      text::AppendUtf8(out, kReplacement);
-    } else {
-      text::AppendUtf8(out, unit);
-    }
-  }
-  if (i < bytes.size())
-    text::AppendUtf8(out, kReplacement);
-}
-
 } // namespace
 
 std::string FormatDeviceLine(const model::TNetObject& device) {
@@ -328,11 +296,11 @@ std::string DecodeDeviceFileBytes(std::string_view bytes) {
     return text::ValidUtf8(bytes.substr(3));
   std::string text;
   if (bytes.starts_with("\xFF\xFE")) {
-    AppendUtf16(text, bytes.substr(2), false);
+    text::AppendUtf16(text, bytes.substr(2), false);
     return text;
   }
   if (bytes.starts_with("\xFE\xFF")) {
-    AppendUtf16(text, bytes.substr(2), true);
+    text::AppendUtf16(text, bytes.substr(2), true);
     return text;
   }
   if (text::IsValidUtf8(bytes))

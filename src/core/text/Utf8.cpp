@@ -102,4 +102,36 @@ std::string ValidUtf8(std::string_view text) {
   return out;
 }
 
+void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian) {
+  auto unitAt = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? static_cast<char32_t>((first << 8) | second)
+                     : static_cast<char32_t>((second << 8) | first);
+  };
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::size_t i = 0;
+  while (i + 1 < bytes.size()) {
+    const char32_t unit = unitAt(i);
+    i += 2;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 < bytes.size()) {
+        const char32_t low = unitAt(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          i += 2;
+          AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+          continue;
+        }
+      }
+      AppendUtf8(out, kReplacement);
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  if (i < bytes.size())
+    AppendUtf8(out, kReplacement);
+}
+
 } // namespace ostrel::text

@@ -22,4 +22,8 @@ void AppendUtf8(std::string& out, char32_t character);
 // The text with every malformed byte replaced by U+FFFD; well-formed text comes back unchanged.
 std::string ValidUtf8(std::string_view text);
 
+// Appends the UTF-8 form of UTF-16 `bytes` (little- or big-endian). An unpaired surrogate and a
+// trailing odd byte each become U+FFFD.
+void AppendUtf16(std::string& out, std::string_view bytes, bool bigEndian);
+
 } // namespace ostrel::text

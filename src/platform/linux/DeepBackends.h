@@ -3,6 +3,7 @@
 #include "core/os/HostCredentials.h"
 #include "core/os/NetApi.h"
 #include "core/os/RemoteRegistry.h"
+#include "core/os/Resolver.h"
 #include "core/os/SmbOsProbe.h"
 #include "core/os/SnmpTransport.h"
 #include "core/os/Wmi.h"
@@ -19,6 +20,7 @@ namespace ostrel::platform::linux_os {
 // for stays null, and the deep stage skips its steps.
 struct TDeepBackends {
   os::THostCredentials HostCredentials;
+  std::unique_ptr<os::IResolver> Resolver; // names of hosts given by name
   std::unique_ptr<os::INetApi> NetApi;
   std::unique_ptr<os::ISmbOsProbe> SmbOs;
   std::unique_ptr<os::IRemoteRegistry> Registry;

@@ -1,8 +1,6 @@
 #include "platform/linux/LinuxTcpConnector.h"
 
 #include "core/net/IPv4.h"
-#include "platform/linux/Deadline.h"
-#include "platform/linux/FileDescriptor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -69,29 +67,42 @@ int WaitMs(const std::vector<TAttempt>& attempts, bool cancellable) {
 
 } // namespace
 
+TFileDescriptor OpenTcpConnection(net::TIPv4 address, std::uint16_t port,
+                                  const TDeadline& deadline) {
+  TFileDescriptor socket(
+      ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
+  if (!socket.IsValid())
+    return socket;
+  if (StartConnect(socket, MakeTarget(address, port)) == 0)
+    return socket;
+  if (errno != EINPROGRESS)
+    return {};
+  for (;;) {
+    pollfd waiter{socket.Get(), POLLOUT, 0};
+    const int ready = ::poll(&waiter, 1, deadline.RemainingMs());
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 1 && Established(socket))
+      return socket;
+    return {};
+  }
+}
+
 bool TLinuxTcpConnector::Connect(net::TIPv4 address, std::uint16_t port, int timeoutSeconds) {
   const bool blocking = timeoutSeconds == -1;
   if (!blocking && timeoutSeconds < 0)
     return false;
-  TFileDescriptor socket(
-      ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), IPPROTO_TCP));
+  if (!blocking) {
+    auto socket = OpenTcpConnection(address, port, TDeadline{std::chrono::seconds(timeoutSeconds)});
+    const bool open = socket.IsValid();
+    if (open)
+      Finish(socket);
+    return open;
+  }
+  TFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
   if (!socket.IsValid())
     return false;
-  bool open = false;
-  if (StartConnect(socket, MakeTarget(address, port)) == 0) {
-    open = true;
-  } else if (!blocking && errno == EINPROGRESS) {
-    const TDeadline deadline{std::chrono::seconds(timeoutSeconds)};
-    for (;;) {
-      pollfd waiter{socket.Get(), POLLOUT, 0};
-      const int ready = ::poll(&waiter, 1, deadline.RemainingMs());
-      if (ready < 0 && errno == EINTR)
-        continue;
-      if (ready == 1)
-        open = Established(socket);
-      break;
-    }
-  }
+  const bool open = StartConnect(socket, MakeTarget(address, port)) == 0;
   Finish(socket);
   return open;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/os/TcpConnector.h"
+#include "platform/linux/Deadline.h"
+#include "platform/linux/FileDescriptor.h"
 
 namespace ostrel::platform::linux_os {
 
@@ -12,6 +14,11 @@ namespace ostrel::platform::linux_os {
 // answered socket is closed at once and the next port takes its place. When the process runs
 // out of descriptors, the remaining ports wait for this call's own sockets to finish instead
 // of reading as closed.
+// A stream socket connected to the address and port before the deadline, non-blocking; an
+// invalid descriptor when the connect was refused, failed or did not finish in time.
+TFileDescriptor OpenTcpConnection(net::TIPv4 address, std::uint16_t port,
+                                  const TDeadline& deadline);
+
 class TLinuxTcpConnector final : public os::ITcpConnector {
 public:
   static constexpr std::size_t kMaxInFlight = 256;

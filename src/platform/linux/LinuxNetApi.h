@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/os/HostCredentials.h"
+#include "core/os/NetApi.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ostrel::platform::linux_os {
+
+// Status of a call whose helper could not be started, died or answered nonsense.
+inline constexpr std::uint32_t kNetHelperFailed = 59; // ERROR_UNEXP_NET_ERR
+// Status of WkstaUserEnum: Samba's libnetapi has no NetWkstaUserEnum.
+inline constexpr std::uint32_t kNetNotSupported = 50; // ERROR_NOT_SUPPORTED
+
+// The helper program beside the running program, else in ../libexec/ostrel; empty when
+// neither exists.
+[[nodiscard]] std::filesystem::path FindNetApiHelper();
+
+// The network-management calls through Samba's libnetapi, which runs in helper processes
+// (ostrel-netapi-helper) and never in this one. Up to MaxHelpers calls run at once, each in
+// its own helper; a further caller waits for a free helper within its own deadline. A helper
+// that does not answer before the call's deadline is killed (the call returns kNetTimeout)
+// and the next call starts a fresh one; one that dies gives kNetHelperFailed.
+//
+// UseAdd proves the credentials with an authenticated NetServerGetInfo and keeps them in the
+// credential store; later calls for that host send its first stored credential with the
+// request (over the helper's pipe, never in its arguments or environment). Without one they
+// go out anonymously. A server name of the scanning machine itself ("\\.", its own name or
+// address) is answered by libnetapi locally, without a logon, so UseAdd cannot prove
+// credentials for it. Thread-safe.
+class TLinuxNetApi final : public os::INetApi {
+public:
+  struct TOptions {
+    std::filesystem::path HelperPath; // empty: FindNetApiHelper()
+    // Per call, pool wait included. libnetapi's own connect and logon can stall 3 to 20 s on
+    // a host that takes packets but does not answer; callers pass hosts known to be alive.
+    std::chrono::milliseconds Deadline{10000};
+    std::size_t MaxHelpers = 4;
+  };
+
+  TLinuxNetApi(os::THostCredentials& credentials, TOptions options);
+  ~TLinuxNetApi() override;
+  TLinuxNetApi(const TLinuxNetApi&) = delete;
+  TLinuxNetApi& operator=(const TLinuxNetApi&) = delete;
+
+  std::uint32_t UseAdd(const std::string& host, const std::string& domain, const std::string& user,
+                       const std::string& password) override;
+  std::uint32_t UseDel(const std::string& host) override;
+  std::uint32_t ServerGetInfo101(const std::string& server, os::TServerInfo101& info) override;
+  std::uint32_t WkstaGetInfo(const std::string& server, std::uint32_t level,
+                             os::TWkstaInfo100& info) override;
+  std::uint32_t WkstaUserEnum(const std::string& server, std::vector<std::string>& users) override;
+  std::uint32_t RemoteTOD(const std::string& server, os::TTimeOfDayInfo& info) override;
+
+  // One request of the helper protocol for `server` with the host's stored credential added;
+  // the answer's status, and its "info"/"entries" in `answer`. The calls above and later
+  // readers of the same helper go through here.
+  std::uint32_t Call(const std::string& server, nlohmann::json request, nlohmann::json& answer);
+
+  // Helpers running now (idle or busy); for tests.
+  [[nodiscard]] std::size_t HelperCount() const;
+  // The process ids of the idle helpers; for tests that stop one.
+  [[nodiscard]] std::vector<int> IdleHelperIds() const;
+
+private:
+  struct THelper;
+  std::unique_ptr<THelper> Acquire(const std::string& identity,
+                                   std::chrono::steady_clock::time_point end);
+  void Release(std::unique_ptr<THelper> helper, bool healthy);
+  // Sends a complete request to a helper and reads its answer, within the deadline.
+  std::uint32_t Send(const nlohmann::json& request, nlohmann::json& answer);
+  std::unique_ptr<THelper> Spawn(const std::string& identity) const;
+  void Stop(std::unique_ptr<THelper> helper) const;
+
+  os::THostCredentials& FCredentials;
+  TOptions FOptions;
+  mutable std::mutex FLock;      // guards FIdle and FRunning
+  std::condition_variable FFree; // a helper went idle or away
+  std::vector<std::unique_ptr<THelper>> FIdle;
+  std::size_t FRunning = 0; // idle and busy helpers
+};
+
+} // namespace ostrel::platform::linux_os
