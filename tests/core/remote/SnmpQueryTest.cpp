@@ -155,8 +155,8 @@ TEST_F(SnmpQueryTest, BadHostsAndObjectsSendNothing) {
   EXPECT_EQ(Transport.Calls, 0);
 }
 
-TEST(SnmpQueryTest, RequestIdsAreFreshAndRandom) {
-  TFakeSnmpTransport transport;
+TEST_F(SnmpQueryTest, RequestIdsAreFreshAndRandom) {
+  TFakeSnmpTransport& transport = Transport;
   TSnmpQuery query(transport);
   std::set<TBytes> requests;
   for (int i = 0; i < 20; ++i) {
