@@ -1,15 +1,12 @@
 # SNMP agents of the test lab, sourced by lab.sh. The host named snmp runs net-snmp's snmpd
 # (read-only community "public", known system texts); the host named snmpdrop takes every SNMP
-# datagram on its addresses and never answers (a black hole: only the wait ends a query).
+# datagram to any of its addresses and never answers (a black hole: only the wait ends a query).
 
 # The system texts snmpd reports; tests/lab/snmp-test.sh compares against them.
 LAB_SNMP_DESCR="Ostrel lab agent; net-snmp on Linux"
 LAB_SNMP_NAME="snmphost.lab.test"
 LAB_SNMP_CONTACT="Lab Admin <admin@lab.test>"
 LAB_SNMP_LOCATION="Rack 7, shelf 2"
-# Extra addresses of snmpdrop, so that many silent agents can be asked at once.
-LAB_SNMP_DROP_EXTRA=20
-
 # Writes snmpd's configuration and runs it in the foreground on ADDRESS (for lab_start or for a
 # namespace of one's own). Nothing outside DIR is written: no persistent state, no AgentX.
 lab_snmpd_command() { # dir address
@@ -41,10 +38,6 @@ lab_start_snmp_roles() {
       lab_start snmp snmpd "${LAB_SNMPD_ARGS[@]}"
       ;;
     snmpdrop)
-      local i
-      for ((i = 0; i < LAB_SNMP_DROP_EXTRA; i++)); do
-        lab_exec snmpdrop ip addr add "192.0.2.$((40 + i))/$LAB_SUBNET_BITS" dev eth0
-      done
       lab_start snmpdrop snmp-blackhole socat -u UDP4-RECV:161 /dev/null
       ;;
     esac
