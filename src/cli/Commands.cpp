@@ -42,7 +42,8 @@ const std::vector<TCommand>& Commands() {
        "environment variable OSTREL_SNMP_COMMUNITY. It is never printed. Exit status 1 when "
        "no object was read.",
        {
-           {"--community", "C", "Use the community C (default: OSTREL_SNMP_COMMUNITY, else public)."},
+           {"--community", "C",
+            "Use the community C (default: OSTREL_SNMP_COMMUNITY, else public)."},
            {"--timeout", "MS", "Wait up to MS milliseconds for each answer (default 5000)."},
            {"--json", "", "Print JSON instead of text."},
        }},

@@ -26,8 +26,8 @@ struct TSystemObject {
 
 // The system group of MIB-II that the deep scan reads, in the order the command prints it.
 constexpr TSystemObject kSystemGroup[] = {
-    {"sysDescr", "1.3.6.1.2.1.1.1.0"},   {"sysName", "1.3.6.1.2.1.1.5.0"},
-    {"sysUpTime", "1.3.6.1.2.1.1.3.0"},  {"sysContact", "1.3.6.1.2.1.1.4.0"},
+    {"sysDescr", "1.3.6.1.2.1.1.1.0"},    {"sysName", "1.3.6.1.2.1.1.5.0"},
+    {"sysUpTime", "1.3.6.1.2.1.1.3.0"},   {"sysContact", "1.3.6.1.2.1.1.4.0"},
     {"sysLocation", "1.3.6.1.2.1.1.6.0"},
 };
 
@@ -36,41 +36,41 @@ struct TObject {
   probes::TOid Oid;
 };
 
-std::string TypeName(probes::ESnmpType type) {
+std::string TypeName(probes::TSnmpType type) {
   switch (type) {
-  case probes::ESnmpType::Integer:
+  case probes::TSnmpType::Integer:
     return "INTEGER";
-  case probes::ESnmpType::OctetString:
+  case probes::TSnmpType::OctetString:
     return "OCTET STRING";
-  case probes::ESnmpType::Null:
+  case probes::TSnmpType::Null:
     return "NULL";
-  case probes::ESnmpType::ObjectId:
+  case probes::TSnmpType::ObjectId:
     return "OBJECT IDENTIFIER";
-  case probes::ESnmpType::IpAddress:
+  case probes::TSnmpType::IpAddress:
     return "IpAddress";
-  case probes::ESnmpType::Counter32:
+  case probes::TSnmpType::Counter32:
     return "Counter32";
-  case probes::ESnmpType::Gauge32:
+  case probes::TSnmpType::Gauge32:
     return "Gauge32";
-  case probes::ESnmpType::TimeTicks:
+  case probes::TSnmpType::TimeTicks:
     return "TimeTicks";
-  case probes::ESnmpType::Opaque:
+  case probes::TSnmpType::Opaque:
     return "Opaque";
-  case probes::ESnmpType::Counter64:
+  case probes::TSnmpType::Counter64:
     return "Counter64";
-  case probes::ESnmpType::NoSuchObject:
+  case probes::TSnmpType::NoSuchObject:
     return "noSuchObject";
-  case probes::ESnmpType::NoSuchInstance:
+  case probes::TSnmpType::NoSuchInstance:
     return "noSuchInstance";
-  case probes::ESnmpType::EndOfMibView:
+  case probes::TSnmpType::EndOfMibView:
     return "endOfMibView";
   }
   return "unknown";
 }
 
 std::string ErrorStatusName(std::int32_t status) {
-  static constexpr const char* kNames[] = {"noError", "tooBig", "noSuchName", "badValue",
-                                           "readOnly", "genErr"};
+  static constexpr const char* kNames[] = {"noError",  "tooBig",   "noSuchName",
+                                           "badValue", "readOnly", "genErr"};
   if (status >= 0 && status < 6)
     return kNames[status];
   return "error-status " + std::to_string(status);
@@ -78,16 +78,16 @@ std::string ErrorStatusName(std::int32_t status) {
 
 std::string Failure(const remote::TSnmpGetResult& result, std::chrono::milliseconds wait) {
   switch (result.Outcome) {
-  case remote::ESnmpOutcome::NoAnswer:
+  case remote::TSnmpOutcome::NoAnswer:
     return "no answer within " + std::to_string(wait.count()) +
            " ms (no agent, a closed port, or a community the agent does not accept)";
-  case remote::ESnmpOutcome::Error:
+  case remote::TSnmpOutcome::Error:
     return "the agent answered " + ErrorStatusName(result.ErrorStatus);
-  case remote::ESnmpOutcome::NoObject:
+  case remote::TSnmpOutcome::NoObject:
     return "the agent has no such object (" + TypeName(result.Type) + ")";
-  case remote::ESnmpOutcome::BadInput:
+  case remote::TSnmpOutcome::BadInput:
     return "the request could not be made";
-  case remote::ESnmpOutcome::Value:
+  case remote::TSnmpOutcome::Value:
     break;
   }
   return {};
@@ -130,8 +130,8 @@ int RunSnmpWith(const TArgs& args, TCliContext& context, os::ISnmpTransport& tra
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
       if (error != std::errc{} || end != value.data() + value.size() || ms < 1 ||
           ms > kMaxTimeoutMs) {
-        context.Err << "ostrel-cli snmp: --timeout takes milliseconds from 1 to "
-                    << kMaxTimeoutMs << ", not '" << PrintableText(value) << "'\n";
+        context.Err << "ostrel-cli snmp: --timeout takes milliseconds from 1 to " << kMaxTimeoutMs
+                    << ", not '" << PrintableText(value) << "'\n";
         return kExitBadInput;
       }
       wait = std::chrono::milliseconds(ms);
@@ -191,7 +191,7 @@ int RunSnmpWith(const TArgs& args, TCliContext& context, os::ISnmpTransport& tra
     nlohmann::ordered_json entry = {{"oid", oid}};
     if (!objects[i].Name.empty())
       entry["name"] = objects[i].Name;
-    if (result.Outcome == remote::ESnmpOutcome::Value) {
+    if (result.Outcome == remote::TSnmpOutcome::Value) {
       anyValue = true;
       entry["type"] = TypeName(result.Type);
       entry["value"] = result.Value;
@@ -206,8 +206,7 @@ int RunSnmpWith(const TArgs& args, TCliContext& context, os::ISnmpTransport& tra
   }
   if (json) {
     const nlohmann::ordered_json document = {{"host", host}, {"objects", results}};
-    context.Out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                << '\n';
+    context.Out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   }
   return anyValue ? kExitOk : kExitNothingFound;
 }

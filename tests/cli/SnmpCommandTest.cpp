@@ -140,8 +140,8 @@ TEST_F(SnmpCommandTest, PrintsTheSystemGroupByDefault) {
 }
 
 TEST_F(SnmpCommandTest, ObjectsByOidOrNameAndTheirFailures) {
-  const TRun run = Run({"192.0.2.30", "1.3.6.1.2.1.2.2.1.6.2", "sysName", "1.3.6.1.2.1.1.99.0",
-                        "--timeout", "250"});
+  const TRun run = Run(
+      {"192.0.2.30", "1.3.6.1.2.1.2.2.1.6.2", "sysName", "1.3.6.1.2.1.1.99.0", "--timeout", "250"});
   EXPECT_EQ(run.Code, kExitOk);
   EXPECT_EQ(run.Out, "1.3.6.1.2.1.2.2.1.6.2=00 50 56 0A 00 0B\nsysName=sw1\n");
   EXPECT_EQ(run.Err, "ostrel-cli snmp: 1.3.6.1.2.1.1.99.0: the agent answered noSuchName\n");

@@ -16,7 +16,7 @@ std::int32_t RandomRequestId() {
   return ids(generator);
 }
 
-TSnmpGetResult Ended(ESnmpOutcome outcome) {
+TSnmpGetResult Ended(TSnmpOutcome outcome) {
   TSnmpGetResult result;
   result.Outcome = outcome;
   return result;
@@ -31,15 +31,15 @@ TSnmpQuery::TSnmpQuery(os::ISnmpTransport& transport, std::chrono::milliseconds 
 
 TSnmpQuery::TSnmpQuery(std::unique_ptr<os::ISnmpTransport> transport,
                        std::chrono::milliseconds wait)
-    : FOwned(std::move(transport)), FTransport(*FOwned), FWait(wait),
-      FRequestIds(RandomRequestId) {}
+    : FOwned(std::move(transport)), FTransport(*FOwned), FWait(wait), FRequestIds(RandomRequestId) {
+}
 
 TSnmpGetResult TSnmpQuery::Get(const std::string& host, const std::string& oid,
                                const std::string& community) const {
   net::TIPv4 address;
   const auto parsed = probes::ParseOid(oid);
   if (!probes::TryParseDottedIPv4(host, address) || !parsed)
-    return Ended(ESnmpOutcome::BadInput);
+    return Ended(TSnmpOutcome::BadInput);
   return Get(address, os::kSnmpPort, *parsed, community);
 }
 
@@ -49,7 +49,7 @@ TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const pro
   const probes::TOid oids[] = {oid};
   const auto request = probes::EncodeSnmpGetRequest(community, requestId, oids);
   if (request.empty())
-    return Ended(ESnmpOutcome::BadInput);
+    return Ended(TSnmpOutcome::BadInput);
   const auto answers = [requestId](std::span<const std::uint8_t> datagram) {
     const auto response = probes::DecodeSnmpResponse(datagram);
     return response && response->Version == 0 && response->RequestId == requestId;
@@ -58,27 +58,27 @@ TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const pro
   // The transport hands back only what `answers` took; read again rather than trust that.
   const auto response = probes::DecodeSnmpResponse(reply);
   if (!response || response->Version != 0 || response->RequestId != requestId)
-    return Ended(ESnmpOutcome::NoAnswer);
+    return Ended(TSnmpOutcome::NoAnswer);
   if (response->ErrorStatus != 0) {
-    TSnmpGetResult result = Ended(ESnmpOutcome::Error);
+    TSnmpGetResult result = Ended(TSnmpOutcome::Error);
     result.ErrorStatus = response->ErrorStatus;
     return result;
   }
   if (response->VarBinds.empty())
-    return Ended(ESnmpOutcome::Error);
+    return Ended(TSnmpOutcome::Error);
   const probes::TSnmpValue& value = response->VarBinds.front().Value;
-  TSnmpGetResult result = Ended(probes::IsSnmpException(value.Type) ? ESnmpOutcome::NoObject
-                                                                   : ESnmpOutcome::Value);
+  TSnmpGetResult result =
+      Ended(probes::IsSnmpException(value.Type) ? TSnmpOutcome::NoObject : TSnmpOutcome::Value);
   result.Type = value.Type;
-  if (result.Outcome == ESnmpOutcome::Value)
+  if (result.Outcome == TSnmpOutcome::Value)
     result.Value = probes::SnmpValueText(value);
   return result;
 }
 
-bool TSnmpQuery::QuerySNMP(const std::string& oid, const std::string& community,
-                           std::string& value, const std::string& host) {
+bool TSnmpQuery::QuerySNMP(const std::string& oid, const std::string& community, std::string& value,
+                           const std::string& host) {
   const TSnmpGetResult result = Get(host, oid, community);
-  if (result.Outcome != ESnmpOutcome::Value)
+  if (result.Outcome != TSnmpOutcome::Value)
     return false;
   value = result.Value;
   return true;

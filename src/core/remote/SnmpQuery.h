@@ -13,19 +13,19 @@
 namespace ostrel::remote {
 
 // How one get ended.
-enum class ESnmpOutcome {
-  Value,     // the agent gave the object's value
-  NoAnswer,  // no reply within the wait, the port was closed, or sending failed
-  Error,     // the agent answered with a non-zero error-status (such as noSuchName)
-  NoObject,  // the agent answered noSuchObject, noSuchInstance or endOfMibView
-  BadInput,  // the host is no dotted IPv4 address or the object identifier is not valid
+enum class TSnmpOutcome {
+  Value,    // the agent gave the object's value
+  NoAnswer, // no reply within the wait, the port was closed, or sending failed
+  Error,    // the agent answered with a non-zero error-status (such as noSuchName)
+  NoObject, // the agent answered noSuchObject, noSuchInstance or endOfMibView
+  BadInput, // the host is no dotted IPv4 address or the object identifier is not valid
 };
 
 struct TSnmpGetResult {
-  ESnmpOutcome Outcome = ESnmpOutcome::NoAnswer;
-  std::string Value;                                         // with Outcome Value
-  probes::ESnmpType Type = probes::ESnmpType::Null;          // with Outcome Value or NoObject
-  std::int32_t ErrorStatus = 0;                              // with Outcome Error
+  TSnmpOutcome Outcome = TSnmpOutcome::NoAnswer;
+  std::string Value;                                // with Outcome Value
+  probes::TSnmpType Type = probes::TSnmpType::Null; // with Outcome Value or NoObject
+  std::int32_t ErrorStatus = 0;                     // with Outcome Error
 };
 
 // SNMPv1 get of one object through an ISnmpTransport. Every query has its own fresh random

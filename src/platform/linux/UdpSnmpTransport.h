@@ -18,10 +18,10 @@ public:
   // Datagrams longer than this (the largest UDP payload over IPv4) are never read whole.
   static constexpr std::size_t kMaxDatagram = 65507;
 
-  std::vector<std::uint8_t> Exchange(net::TIPv4 address, std::uint16_t port,
-                                     const std::vector<std::uint8_t>& request,
-                                     const std::function<bool(std::span<const std::uint8_t>)>& accept,
-                                     std::chrono::milliseconds wait) override;
+  std::vector<std::uint8_t>
+  Exchange(net::TIPv4 address, std::uint16_t port, const std::vector<std::uint8_t>& request,
+           const std::function<bool(std::span<const std::uint8_t>)>& accept,
+           std::chrono::milliseconds wait) override;
 };
 
 // The SNMP query of this system, owning its transport, with the standard 5000 ms wait unless

@@ -92,8 +92,8 @@ TEST_F(SnmpQueryTest, SendsAGetOfTheObjectToPort161AndReadsTheValue) {
 
 TEST_F(SnmpQueryTest, OnlyTheReplyToThisRequestCounts) {
   Transport.Datagrams = {Reply(kId + 1, {0x04, 0x05, 'O', 't', 'h', 'e', 'r'}),
-                         TBytes{0x30, 0x03, 0x02, 0x01},       // garbage
-                         Reply(kId, kText, 0, 1),                // SNMPv2c, not our version
+                         TBytes{0x30, 0x03, 0x02, 0x01}, // garbage
+                         Reply(kId, kText, 0, 1),        // SNMPv2c, not our version
                          Reply(kId, kText)};
   std::string value;
   ASSERT_TRUE(Query.QuerySNMP("1.3.6.1.2.1.1.1.0", "public", value, "192.0.2.30"));
@@ -109,19 +109,19 @@ TEST_F(SnmpQueryTest, ReplyVariants) {
   struct TCase {
     const char* What;
     TBytes Datagram;
-    ESnmpOutcome Outcome;
+    TSnmpOutcome Outcome;
     std::string Value;
   };
   const TCase cases[] = {
-      {"time ticks", Reply(kId, {0x43, 0x02, 0x05, 0x38}), ESnmpOutcome::Value, "1336"},
-      {"integer", Reply(kId, {0x02, 0x01, 0xFE}), ESnmpOutcome::Value, "-2"},
-      {"empty text", Reply(kId, {0x04, 0x00}), ESnmpOutcome::Value, ""},
-      {"noSuchName", Reply(kId, {0x05, 0x00}, 2), ESnmpOutcome::Error, ""},
-      {"genErr", Reply(kId, {0x05, 0x00}, 5), ESnmpOutcome::Error, ""},
-      {"noSuchObject", Reply(kId, {0x80, 0x00}), ESnmpOutcome::NoObject, ""},
-      {"noSuchInstance", Reply(kId, {0x81, 0x00}), ESnmpOutcome::NoObject, ""},
-      {"endOfMibView", Reply(kId, {0x82, 0x00}), ESnmpOutcome::NoObject, ""},
-      {"no reply", {}, ESnmpOutcome::NoAnswer, ""},
+      {"time ticks", Reply(kId, {0x43, 0x02, 0x05, 0x38}), TSnmpOutcome::Value, "1336"},
+      {"integer", Reply(kId, {0x02, 0x01, 0xFE}), TSnmpOutcome::Value, "-2"},
+      {"empty text", Reply(kId, {0x04, 0x00}), TSnmpOutcome::Value, ""},
+      {"noSuchName", Reply(kId, {0x05, 0x00}, 2), TSnmpOutcome::Error, ""},
+      {"genErr", Reply(kId, {0x05, 0x00}, 5), TSnmpOutcome::Error, ""},
+      {"noSuchObject", Reply(kId, {0x80, 0x00}), TSnmpOutcome::NoObject, ""},
+      {"noSuchInstance", Reply(kId, {0x81, 0x00}), TSnmpOutcome::NoObject, ""},
+      {"endOfMibView", Reply(kId, {0x82, 0x00}), TSnmpOutcome::NoObject, ""},
+      {"no reply", {}, TSnmpOutcome::NoAnswer, ""},
   };
   for (const TCase& c : cases) {
     Transport.Datagrams.clear();
@@ -135,22 +135,26 @@ TEST_F(SnmpQueryTest, ReplyVariants) {
       Transport.Datagrams.push_back(c.Datagram);
     std::string value;
     EXPECT_EQ(Query.QuerySNMP("1.3.6.1.2.1.1.1.0", "public", value, "192.0.2.30"),
-              c.Outcome == ESnmpOutcome::Value)
+              c.Outcome == TSnmpOutcome::Value)
         << c.What;
   }
 }
 
 TEST_F(SnmpQueryTest, BadHostsAndObjectsSendNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"nas.lab.test", "1.3.6.1.2.1.1.1.0"}, {"192.0.2", "1.3.6.1.2.1.1.1.0"},
-      {"192.0.2.300", "1.3.6.1.2.1.1.1.0"},  {"fd00::1", "1.3.6.1.2.1.1.1.0"},
-      {"", "1.3.6.1.2.1.1.1.0"},             {"192.0.2.30", "sysDescr.0"},
-      {"192.0.2.30", "1.3..6"},               {"192.0.2.30", ""},
+      {"nas.lab.test", "1.3.6.1.2.1.1.1.0"},
+      {"192.0.2", "1.3.6.1.2.1.1.1.0"},
+      {"192.0.2.300", "1.3.6.1.2.1.1.1.0"},
+      {"fd00::1", "1.3.6.1.2.1.1.1.0"},
+      {"", "1.3.6.1.2.1.1.1.0"},
+      {"192.0.2.30", "sysDescr.0"},
+      {"192.0.2.30", "1.3..6"},
+      {"192.0.2.30", ""},
   };
   for (const auto& [host, oid] : cases) {
     std::string value;
     EXPECT_FALSE(Query.QuerySNMP(oid, "public", value, host)) << host << " " << oid;
-    EXPECT_EQ(Query.Get(host, oid, "public").Outcome, ESnmpOutcome::BadInput);
+    EXPECT_EQ(Query.Get(host, oid, "public").Outcome, TSnmpOutcome::BadInput);
   }
   EXPECT_EQ(Transport.Calls, 0);
 }

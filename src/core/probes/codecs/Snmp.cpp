@@ -42,9 +42,8 @@ std::vector<std::uint8_t> IntegerContent(std::int64_t value) {
   for (int shift = 56; shift >= 0; shift -= 8)
     bytes.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(value) >> shift) & 0xFF));
   std::size_t first = 0;
-  while (first + 1 < bytes.size() &&
-         ((bytes[first] == 0x00 && (bytes[first + 1] & 0x80) == 0) ||
-          (bytes[first] == 0xFF && (bytes[first + 1] & 0x80) != 0)))
+  while (first + 1 < bytes.size() && ((bytes[first] == 0x00 && (bytes[first + 1] & 0x80) == 0) ||
+                                      (bytes[first] == 0xFF && (bytes[first + 1] & 0x80) != 0)))
     ++first;
   return {bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end()};
 }
@@ -154,23 +153,23 @@ std::optional<TOid> ReadOid(std::span<const std::uint8_t> content) {
     if (content[i] == 0x80)
       return std::nullopt; // a sub-identifier never starts with a padding group
     for (;;) {
-      if (i >= content.size() || value > (kMaxArc + std::uint64_t{80}) >> 7)
-        return std::nullopt; // cut short, or the arc would not fit 32 bits
+      if (i >= content.size() || value > kMaxArc >> 7)
+        return std::nullopt; // cut short, or the sub-identifier would not fit 32 bits
       const std::uint8_t byte = content[i++];
       value = (value << 7) | (byte & 0x7F);
       if ((byte & 0x80) == 0)
         break;
     }
+    if (value > kMaxArc)
+      return std::nullopt;
     if (first) {
       first = false;
       const std::uint64_t top = value < 40 ? 0 : value < 80 ? 1 : 2;
       const std::uint64_t second = value - top * 40;
-      if (second > kMaxArc)
-        return std::nullopt;
       oid.push_back(static_cast<std::uint32_t>(top));
       oid.push_back(static_cast<std::uint32_t>(second));
     } else {
-      if (value > kMaxArc || oid.size() >= kMaxOidArcs)
+      if (oid.size() >= kMaxOidArcs)
         return std::nullopt;
       oid.push_back(static_cast<std::uint32_t>(value));
     }
@@ -182,45 +181,45 @@ std::optional<TOid> ReadOid(std::span<const std::uint8_t> content) {
 
 std::optional<TSnmpValue> ReadValue(std::uint8_t tag, std::span<const std::uint8_t> content) {
   TSnmpValue value;
-  value.Type = static_cast<ESnmpType>(tag);
+  value.Type = static_cast<TSnmpType>(tag);
   switch (value.Type) {
-  case ESnmpType::Integer: {
+  case TSnmpType::Integer: {
     const auto number = ReadSigned(content);
     if (!number)
       return std::nullopt;
     value.Integer = *number;
     return value;
   }
-  case ESnmpType::Counter32:
-  case ESnmpType::Gauge32:
-  case ESnmpType::TimeTicks:
-  case ESnmpType::Counter64: {
+  case TSnmpType::Counter32:
+  case TSnmpType::Gauge32:
+  case TSnmpType::TimeTicks:
+  case TSnmpType::Counter64: {
     const auto number = ReadUnsigned(content);
     if (!number)
       return std::nullopt;
     value.Unsigned = *number;
     return value;
   }
-  case ESnmpType::OctetString:
-  case ESnmpType::Opaque:
+  case TSnmpType::OctetString:
+  case TSnmpType::Opaque:
     value.Bytes.assign(content.begin(), content.end());
     return value;
-  case ESnmpType::IpAddress:
+  case TSnmpType::IpAddress:
     if (content.size() != 4)
       return std::nullopt;
     value.Bytes.assign(content.begin(), content.end());
     return value;
-  case ESnmpType::ObjectId: {
+  case TSnmpType::ObjectId: {
     auto oid = ReadOid(content);
     if (!oid)
       return std::nullopt;
     value.Oid = std::move(*oid);
     return value;
   }
-  case ESnmpType::Null:
-  case ESnmpType::NoSuchObject:
-  case ESnmpType::NoSuchInstance:
-  case ESnmpType::EndOfMibView:
+  case TSnmpType::Null:
+  case TSnmpType::NoSuchObject:
+  case TSnmpType::NoSuchInstance:
+  case TSnmpType::EndOfMibView:
     if (!content.empty())
       return std::nullopt;
     return value;
@@ -332,8 +331,7 @@ std::string OidToText(const TOid& oid) {
   return text;
 }
 
-std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community,
-                                               std::int32_t requestId,
+std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community, std::int32_t requestId,
                                                std::span<const TOid> oids) {
   if (oids.empty())
     return {};
@@ -342,19 +340,19 @@ std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community,
     if (!IsValidOid(oid))
       return {};
     std::vector<std::uint8_t> binding;
-    AppendElement(binding, static_cast<std::uint8_t>(ESnmpType::ObjectId), OidContent(oid));
-    AppendElement(binding, static_cast<std::uint8_t>(ESnmpType::Null), {});
+    AppendElement(binding, static_cast<std::uint8_t>(TSnmpType::ObjectId), OidContent(oid));
+    AppendElement(binding, static_cast<std::uint8_t>(TSnmpType::Null), {});
     AppendElement(bindings, kTagSequence, binding);
   }
   std::vector<std::uint8_t> pdu;
-  AppendElement(pdu, static_cast<std::uint8_t>(ESnmpType::Integer), IntegerContent(requestId));
-  AppendElement(pdu, static_cast<std::uint8_t>(ESnmpType::Integer), IntegerContent(0));
-  AppendElement(pdu, static_cast<std::uint8_t>(ESnmpType::Integer), IntegerContent(0));
+  AppendElement(pdu, static_cast<std::uint8_t>(TSnmpType::Integer), IntegerContent(requestId));
+  AppendElement(pdu, static_cast<std::uint8_t>(TSnmpType::Integer), IntegerContent(0));
+  AppendElement(pdu, static_cast<std::uint8_t>(TSnmpType::Integer), IntegerContent(0));
   AppendElement(pdu, kTagSequence, bindings);
 
   std::vector<std::uint8_t> message;
-  AppendElement(message, static_cast<std::uint8_t>(ESnmpType::Integer), IntegerContent(0));
-  AppendElement(message, static_cast<std::uint8_t>(ESnmpType::OctetString),
+  AppendElement(message, static_cast<std::uint8_t>(TSnmpType::Integer), IntegerContent(0));
+  AppendElement(message, static_cast<std::uint8_t>(TSnmpType::OctetString),
                 {reinterpret_cast<const std::uint8_t*>(community.data()), community.size()});
   AppendElement(message, kTagGetRequest, pdu);
 
@@ -374,8 +372,8 @@ std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> da
   TSnmpResponse response;
   TBerReader message(messageBytes);
   std::span<const std::uint8_t> versionBytes, communityBytes, pduBytes;
-  if (!message.Expect(static_cast<std::uint8_t>(ESnmpType::Integer), versionBytes) ||
-      !message.Expect(static_cast<std::uint8_t>(ESnmpType::OctetString), communityBytes) ||
+  if (!message.Expect(static_cast<std::uint8_t>(TSnmpType::Integer), versionBytes) ||
+      !message.Expect(static_cast<std::uint8_t>(TSnmpType::OctetString), communityBytes) ||
       !message.Expect(kTagGetResponse, pduBytes) || !message.AtEnd())
     return std::nullopt;
   const auto version = ReadSigned(versionBytes);
@@ -386,9 +384,9 @@ std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> da
 
   TBerReader pdu(pduBytes);
   std::span<const std::uint8_t> idBytes, statusBytes, indexBytes, bindingsBytes;
-  if (!pdu.Expect(static_cast<std::uint8_t>(ESnmpType::Integer), idBytes) ||
-      !pdu.Expect(static_cast<std::uint8_t>(ESnmpType::Integer), statusBytes) ||
-      !pdu.Expect(static_cast<std::uint8_t>(ESnmpType::Integer), indexBytes) ||
+  if (!pdu.Expect(static_cast<std::uint8_t>(TSnmpType::Integer), idBytes) ||
+      !pdu.Expect(static_cast<std::uint8_t>(TSnmpType::Integer), statusBytes) ||
+      !pdu.Expect(static_cast<std::uint8_t>(TSnmpType::Integer), indexBytes) ||
       !pdu.Expect(kTagSequence, bindingsBytes) || !pdu.AtEnd())
     return std::nullopt;
   const auto id = ReadInt32(idBytes);
@@ -407,7 +405,7 @@ std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> da
       return std::nullopt;
     TBerReader binding(bindingBytes);
     std::uint8_t valueTag = 0;
-    if (!binding.Expect(static_cast<std::uint8_t>(ESnmpType::ObjectId), nameBytes) ||
+    if (!binding.Expect(static_cast<std::uint8_t>(TSnmpType::ObjectId), nameBytes) ||
         !binding.Next(valueTag, valueBytes) || !binding.AtEnd())
       return std::nullopt;
     auto name = ReadOid(nameBytes);
@@ -419,35 +417,35 @@ std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> da
   return response;
 }
 
-bool IsSnmpException(ESnmpType type) {
-  return type == ESnmpType::NoSuchObject || type == ESnmpType::NoSuchInstance ||
-         type == ESnmpType::EndOfMibView;
+bool IsSnmpException(TSnmpType type) {
+  return type == TSnmpType::NoSuchObject || type == TSnmpType::NoSuchInstance ||
+         type == TSnmpType::EndOfMibView;
 }
 
 std::string SnmpValueText(const TSnmpValue& value) {
   switch (value.Type) {
-  case ESnmpType::Integer:
+  case TSnmpType::Integer:
     return std::to_string(value.Integer);
-  case ESnmpType::Counter32:
-  case ESnmpType::Gauge32:
-  case ESnmpType::TimeTicks:
-  case ESnmpType::Counter64:
+  case TSnmpType::Counter32:
+  case TSnmpType::Gauge32:
+  case TSnmpType::TimeTicks:
+  case TSnmpType::Counter64:
     return std::to_string(value.Unsigned);
-  case ESnmpType::OctetString:
+  case TSnmpType::OctetString:
     return OctetText(value.Bytes);
-  case ESnmpType::Opaque:
+  case TSnmpType::Opaque:
     return HexText(value.Bytes);
-  case ESnmpType::ObjectId:
+  case TSnmpType::ObjectId:
     return OidToText(value.Oid);
-  case ESnmpType::IpAddress:
+  case TSnmpType::IpAddress:
     if (value.Bytes.size() != 4)
       return {};
     return std::to_string(value.Bytes[0]) + '.' + std::to_string(value.Bytes[1]) + '.' +
            std::to_string(value.Bytes[2]) + '.' + std::to_string(value.Bytes[3]);
-  case ESnmpType::Null:
-  case ESnmpType::NoSuchObject:
-  case ESnmpType::NoSuchInstance:
-  case ESnmpType::EndOfMibView:
+  case TSnmpType::Null:
+  case TSnmpType::NoSuchObject:
+  case TSnmpType::NoSuchInstance:
+  case TSnmpType::EndOfMibView:
     return {};
   }
   return {};

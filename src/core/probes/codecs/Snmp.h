@@ -22,7 +22,7 @@ inline constexpr std::size_t kMaxSnmpMessage = 65507;
 
 // Value types of a variable binding: the universal ones, the application types of SNMPv1 and
 // SNMPv2 (Counter64 comes from v2 agents) and the v2 exceptions that take a value's place.
-enum class ESnmpType : std::uint8_t {
+enum class TSnmpType : std::uint8_t {
   Integer = 0x02,
   OctetString = 0x04,
   Null = 0x05,
@@ -39,11 +39,11 @@ enum class ESnmpType : std::uint8_t {
 };
 
 struct TSnmpValue {
-  ESnmpType Type = ESnmpType::Null;
-  std::int64_t Integer = 0;         // Integer
-  std::uint64_t Unsigned = 0;       // Counter32, Gauge32, TimeTicks, Counter64
-  std::vector<std::uint8_t> Bytes;  // OctetString, IpAddress (4 bytes), Opaque
-  TOid Oid;                         // ObjectId
+  TSnmpType Type = TSnmpType::Null;
+  std::int64_t Integer = 0;        // Integer
+  std::uint64_t Unsigned = 0;      // Counter32, Gauge32, TimeTicks, Counter64
+  std::vector<std::uint8_t> Bytes; // OctetString, IpAddress (4 bytes), Opaque
+  TOid Oid;                        // ObjectId
 };
 
 struct TSnmpVarBind {
@@ -72,16 +72,18 @@ struct TSnmpResponse {
 // A GetRequest-PDU of SNMPv1 asking for every object of `oids`, each with a NULL value. Empty
 // when an object identifier is not valid, there is none, or the message would not fit one
 // datagram.
-[[nodiscard]] std::vector<std::uint8_t>
-EncodeSnmpGetRequest(std::string_view community, std::int32_t requestId, std::span<const TOid> oids);
+[[nodiscard]] std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community,
+                                                             std::int32_t requestId,
+                                                             std::span<const TOid> oids);
 
 // Reads a datagram as a GetResponse-PDU. Empty when it is anything else: another PDU, bytes
 // left over, a length past its enclosing element, an indefinite length, a number over 64 bits,
 // an arc over 32 bits or an identifier of more than 128 arcs, an IpAddress not of four bytes.
-[[nodiscard]] std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> datagram);
+[[nodiscard]] std::optional<TSnmpResponse>
+DecodeSnmpResponse(std::span<const std::uint8_t> datagram);
 
 // True for noSuchObject, noSuchInstance and endOfMibView: the object has no value.
-[[nodiscard]] bool IsSnmpException(ESnmpType type);
+[[nodiscard]] bool IsSnmpException(TSnmpType type);
 
 // The value as the device record stores it:
 // - OctetString: the bytes as they are when they are printable UTF-8 text; else, when every

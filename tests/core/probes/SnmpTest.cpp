@@ -155,8 +155,8 @@ TEST(SnmpCodecTest, DecodesSnmpdSystemGroup) {
     EXPECT_EQ(OidToText(response->VarBinds[i].Name), expected[i].first);
     EXPECT_EQ(SnmpValueText(response->VarBinds[i].Value), expected[i].second) << i;
   }
-  EXPECT_EQ(response->VarBinds[1].Value.Type, ESnmpType::ObjectId);
-  EXPECT_EQ(response->VarBinds[2].Value.Type, ESnmpType::TimeTicks);
+  EXPECT_EQ(response->VarBinds[1].Value.Type, TSnmpType::ObjectId);
+  EXPECT_EQ(response->VarBinds[2].Value.Type, TSnmpType::TimeTicks);
 }
 
 TEST(SnmpCodecTest, DecodesSnmpdErrorsTypesAndExceptions) {
@@ -168,22 +168,22 @@ TEST(SnmpCodecTest, DecodesSnmpdErrorsTypesAndExceptions) {
   const auto interface = DecodeSnmpResponse(Fixture("v1-interface-1.bin"));
   ASSERT_TRUE(interface.has_value());
   ASSERT_EQ(interface->VarBinds.size(), 4U);
-  EXPECT_EQ(interface->VarBinds[0].Value.Type, ESnmpType::OctetString);
+  EXPECT_EQ(interface->VarBinds[0].Value.Type, TSnmpType::OctetString);
   EXPECT_EQ(SnmpValueText(interface->VarBinds[0].Value), "") << "loopback has no MAC";
-  EXPECT_EQ(interface->VarBinds[1].Value.Type, ESnmpType::Gauge32);
+  EXPECT_EQ(interface->VarBinds[1].Value.Type, TSnmpType::Gauge32);
   EXPECT_EQ(SnmpValueText(interface->VarBinds[1].Value), "10000000");
-  EXPECT_EQ(interface->VarBinds[2].Value.Type, ESnmpType::Counter32);
-  EXPECT_EQ(interface->VarBinds[3].Value.Type, ESnmpType::IpAddress);
+  EXPECT_EQ(interface->VarBinds[2].Value.Type, TSnmpType::Counter32);
+  EXPECT_EQ(interface->VarBinds[3].Value.Type, TSnmpType::IpAddress);
   EXPECT_EQ(SnmpValueText(interface->VarBinds[3].Value), "127.0.0.1");
 
   const auto v2 = DecodeSnmpResponse(Fixture("v2c-exceptions.bin"));
   ASSERT_TRUE(v2.has_value());
   EXPECT_EQ(v2->Version, 1);
   ASSERT_EQ(v2->VarBinds.size(), 3U);
-  EXPECT_EQ(v2->VarBinds[0].Value.Type, ESnmpType::NoSuchObject);
-  EXPECT_EQ(v2->VarBinds[1].Value.Type, ESnmpType::NoSuchInstance);
+  EXPECT_EQ(v2->VarBinds[0].Value.Type, TSnmpType::NoSuchObject);
+  EXPECT_EQ(v2->VarBinds[1].Value.Type, TSnmpType::NoSuchInstance);
   EXPECT_TRUE(IsSnmpException(v2->VarBinds[1].Value.Type));
-  EXPECT_EQ(v2->VarBinds[2].Value.Type, ESnmpType::Counter64);
+  EXPECT_EQ(v2->VarBinds[2].Value.Type, TSnmpType::Counter64);
   EXPECT_FALSE(IsSnmpException(v2->VarBinds[2].Value.Type));
 }
 
@@ -205,12 +205,12 @@ TEST(SnmpCodecTest, ValueText) {
       {"46 09 00 FF FF FF FF FF FF FF FF", "18446744073709551615"},
       {"04 00", ""},
       {"04 05 48 65 6C 6C 6F", "Hello"},
-      {"04 06 48 65 6C 6C 6F 00", "Hello"},                  // a C terminator counted
-      {"04 07 43 61 66 C3 A9 0D 0A", "Caf\xC3\xA9\r\n"},   // UTF-8 as it is
-      {"04 04 43 61 66 E9", "Caf\xC3\xA9"},                // Latin-1 made UTF-8
-      {"04 06 00 50 56 0A 00 0B", "00 50 56 0A 00 0B"},    // binary in hex
-      {"04 03 41 1B 42", "41 1B 42"},                      // an escape is no text
-      {"04 02 C2 9B", "C2 9B"},                            // nor is a C1 control
+      {"04 06 48 65 6C 6C 6F 00", "Hello"},              // a C terminator counted
+      {"04 07 43 61 66 C3 A9 0D 0A", "Caf\xC3\xA9\r\n"}, // UTF-8 as it is
+      {"04 04 43 61 66 E9", "Caf\xC3\xA9"},              // Latin-1 made UTF-8
+      {"04 06 00 50 56 0A 00 0B", "00 50 56 0A 00 0B"},  // binary in hex
+      {"04 03 41 1B 42", "41 1B 42"},                    // an escape is no text
+      {"04 02 C2 9B", "C2 9B"},                          // nor is a C1 control
       {"44 03 9F 78 04", "9F 78 04"},
       {"40 04 C0 00 02 0B", "192.0.2.11"},
       {"06 03 2B 06 01", "1.3.6.1"},
@@ -231,16 +231,16 @@ TEST(SnmpCodecTest, MalformedRepliesAreNoReply) {
       "02 09 01 00 00 00 00 00 00 00 00", // over 64 bits
       "46 09 01 FF FF FF FF FF FF FF FF", // a counter over 64 bits
       "46 0A 00 00 FF FF FF FF FF FF FF FF",
-      "40 03 C0 00 02",                   // an address of three bytes
-      "06 00",                            // an empty identifier
-      "06 02 2B 86",                      // a sub-identifier cut short
-      "06 03 2B 80 01",                   // a padding group
-      "06 06 2B 90 80 80 80 00",          // an arc of 2^32
+      "40 03 C0 00 02",                         // an address of three bytes
+      "06 00",                                  // an empty identifier
+      "06 02 2B 86",                            // a sub-identifier cut short
+      "06 03 2B 80 01",                         // a padding group
+      "06 06 2B 90 80 80 80 00",                // an arc of 2^32
       "06 0B 2B FF FF FF FF FF FF FF FF FF 7F", // an absurd arc
-      "05 01 00",                         // NULL with content
-      "80 01 00",                         // an exception with content
-      "47 01 00",                         // a type SNMP has not
-      "1F 01 00",                         // a multi-byte tag
+      "05 01 00",                               // NULL with content
+      "80 01 00",                               // an exception with content
+      "47 01 00",                               // a type SNMP has not
+      "1F 01 00",                               // a multi-byte tag
   };
   for (const char* value : badValues)
     EXPECT_FALSE(DecodeSnmpResponse(ResponseWithValue(value)).has_value()) << value;
@@ -260,10 +260,10 @@ TEST(SnmpCodecTest, MalformedRepliesAreNoReply) {
   EXPECT_FALSE(DecodeSnmpResponse(longer).has_value());
 
   const char* const badMessages[] = {
-      "30 80 02 01 00 00 00",             // indefinite length
-      "30 85 00 00 00 00 05",             // five length bytes
-      "30 84 FF FF FF FF 02 01 00",       // a length far past the datagram
-      "30 06 02 01 00 04 81 FF",          // a nested length past its parent
+      "30 80 02 01 00 00 00",                   // indefinite length
+      "30 85 00 00 00 00 05",                   // five length bytes
+      "30 84 FF FF FF FF 02 01 00",             // a length far past the datagram
+      "30 06 02 01 00 04 81 FF",                // a nested length past its parent
       "30 0B 02 01 00 04 00 A0 04 02 01 01 30", // a GetRequest, not a response
       // A request id over 32 bits.
       "30 16 02 01 00 04 00 A2 0F 02 05 01 00 00 00 00 02 01 00 02 01 00 30 00",
@@ -271,9 +271,8 @@ TEST(SnmpCodecTest, MalformedRepliesAreNoReply) {
       "30 14 02 01 00 04 00 A2 0D 02 01 01 02 01 00 02 01 00 30 02 05 00",
   };
   // The same frame with nothing wrong in it is a reply (without bindings).
-  EXPECT_TRUE(
-      DecodeSnmpResponse(Hex("30 12 02 01 00 04 00 A2 0B 02 01 01 02 01 00 02 01 00 30 00"))
-          .has_value());
+  EXPECT_TRUE(DecodeSnmpResponse(Hex("30 12 02 01 00 04 00 A2 0B 02 01 01 02 01 00 02 01 00 30 00"))
+                  .has_value());
   for (const char* message : badMessages)
     EXPECT_FALSE(DecodeSnmpResponse(Hex(message)).has_value()) << message;
 }
