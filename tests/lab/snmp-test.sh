@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Integration test of the SNMP query: builds the lab (lab.sh) and asks net-snmp's snmpd on the
 # host snmp, a host without an agent and the black hole snmpdrop through "ostrel-cli snmp".
-#   tests/lab/snmp-test.sh PATH-TO-ostrel-cli
+#   tests/lab/snmp-test.sh PATH-TO-ostrel-cli [PATH-TO-ostrel_lab_snmp_tests]
 # Exit 0 all checks passed, 1 a check failed, 77 skipped (no namespaces or no snmpd here).
 set -euo pipefail
-CLI=$(realpath "${1:?usage: snmp-test.sh PATH-TO-ostrel-cli}")
+CLI=$(realpath "${1:?usage: snmp-test.sh PATH-TO-ostrel-cli [PATH-TO-ostrel_lab_snmp_tests]}")
+QUERY_TESTS=${2:+$(realpath "$2")}
 source "$(dirname "${BASH_SOURCE[0]}")/lab.sh"
 command -v snmpd >/dev/null || lab_skip "snmpd is missing (run tools/setup)"
 lab_main
@@ -93,6 +94,19 @@ run snmp "$drop" "${oids[@]}" --timeout 2000
 expect_eq "20 silent queries: exit code" "$CODE" "1"
 expect_eq "20 silent queries: every one ends" "$(printf '%s\n' "$ERR" | grep -c 'no answer within 2000 ms')" "20"
 expect_le "20 silent queries: under two waits" "$ELAPSED" $((4000 + margin))
+
+# The query object itself, as the deep scan uses it.
+if [ -n "$QUERY_TESTS" ]; then
+  if ip netns exec "$LAB_SCANNER" env LAB_SNMP_AGENT="$agent" LAB_SNMP_DROP="$drop" \
+    LAB_SNMP_CLOSED="$closed" LAB_SNMP_DESCR="$LAB_SNMP_DESCR" LAB_SNMP_NAME="$LAB_SNMP_NAME" \
+    LAB_SNMP_CONTACT="$LAB_SNMP_CONTACT" LAB_SNMP_LOCATION="$LAB_SNMP_LOCATION" \
+    "$QUERY_TESTS" >"$LAB_DIR/query-tests.log" 2>&1 &&
+    ! grep -q '^\[  SKIPPED' "$LAB_DIR/query-tests.log"; then
+    ok "query object: $(grep '^\[  PASSED' "$LAB_DIR/query-tests.log")"
+  else
+    fail "query object: $(cat "$LAB_DIR/query-tests.log")"
+  fi
+fi
 
 echo "1..$checks"
 [ "$failures" -eq 0 ] || { echo "lab: $failures of $checks checks failed"; exit 1; }
