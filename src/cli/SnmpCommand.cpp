@@ -169,7 +169,9 @@ int RunSnmpWith(const TArgs& args, TCliContext& context, os::ISnmpTransport& tra
     for (const TSystemObject& object : kSystemGroup)
       objects.push_back(*ReadObject(object.Name));
   if (!community)
-    community = environmentCommunity != nullptr ? environmentCommunity : remote::kSnmpCommunity;
+    community = environmentCommunity != nullptr && *environmentCommunity != '\0'
+                    ? environmentCommunity
+                    : remote::kSnmpCommunity;
 
   // Every object in a get of its own (an SNMPv1 agent fails a whole request for one unknown
   // object), all at the same time.

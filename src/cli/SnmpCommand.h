@@ -11,7 +11,8 @@ namespace ostrel::cli {
 inline constexpr const char* kSnmpCommunityVariable = "OSTREL_SNMP_COMMUNITY";
 
 // "ostrel-cli snmp HOST [OID...] [--community C] [--timeout MS] [--json]" over a transport;
-// `environmentCommunity` is the value of OSTREL_SNMP_COMMUNITY (nullptr when unset).
+// `environmentCommunity` is the value of OSTREL_SNMP_COMMUNITY (nullptr when unset; unset or
+// empty means "public").
 int RunSnmpWith(const TArgs& args, TCliContext& context, os::ISnmpTransport& transport,
                 const char* environmentCommunity);
 int RunSnmpCommand(const TArgs& args, TCliContext& context);

@@ -179,6 +179,8 @@ TEST_F(SnmpCommandTest, CommunityComesFromTheOptionOrTheEnvironmentAndIsNeverPri
       {{"192.0.2.30", "sysName"}, "s3cr3t-env", "s3cr3t-env"},
       {{"192.0.2.30", "sysName", "--community", "s3cr3t-opt"}, "s3cr3t-env", "s3cr3t-opt"},
       {{"192.0.2.30", "sysName", "--community", "s3cr3t-opt", "--json"}, nullptr, "s3cr3t-opt"},
+      {{"192.0.2.30", "sysName"}, "", "public"},
+      {{"192.0.2.30", "sysName"}, nullptr, "public"},
   };
   for (const TCase& c : cases) {
     Agent.Communities.clear();
