@@ -82,6 +82,8 @@ std::string Failure(const remote::TSnmpGetResult& result, std::chrono::milliseco
     return "no answer within " + std::to_string(wait.count()) +
            " ms (no agent, a closed port, or a community the agent does not accept)";
   case remote::TSnmpOutcome::Error:
+    if (result.ErrorStatus == 0)
+      return "the agent answered without a value";
     return "the agent answered " + ErrorStatusName(result.ErrorStatus);
   case remote::TSnmpOutcome::NoObject:
     return "the agent has no such object (" + TypeName(result.Type) + ")";
