@@ -6,6 +6,7 @@
 #include "cli/ProbeCommands.h"
 #include "cli/ScanCommand.h"
 #include "cli/ServerInfoCommand.h"
+#include "cli/SnmpCommand.h"
 #include "cli/VendorCommand.h"
 #include "cli/WmiCommand.h"
 
@@ -30,6 +31,24 @@ const std::vector<TCommand>& Commands() {
       {"resolve", "NAME|ADDR", "Resolve a host name to addresses, or an address to its name",
        RunResolveCommand},
       {"ports", "ADDR LIST", "Probe the TCP ports of a list such as \"139,3389\"", RunPortsCommand},
+      {"snmp",
+       "ADDR [OID...] [OPTIONS]",
+       "Ask a host's SNMP agent for objects (SNMP version 1 get)",
+       RunSnmpCommand,
+       "Without an OID, asks for the system group that a deep scan reads: sysDescr, sysName, "
+       "sysUpTime (in hundredths of a second), sysContact and sysLocation; these names may "
+       "also be given instead of their OIDs. Each OID is asked in a get request of its own, "
+       "all at the same time, and printed as NAME=VALUE. Text that is not printable is shown "
+       "in hex (\"00 50 56 0A 00 0B\"). The community is a password to many agents: rather "
+       "than --community, which other users can see in the process list, put it into the "
+       "environment variable OSTREL_SNMP_COMMUNITY. It is never printed. Exit status 1 when "
+       "no object was read.",
+       {
+           {"--community", "C",
+            "Use the community C (default: OSTREL_SNMP_COMMUNITY, else public)."},
+           {"--timeout", "MS", "Wait up to MS milliseconds for each answer (default 5000)."},
+           {"--json", "", "Print JSON instead of text."},
+       }},
       {"scan",
        "TARGET... [OPTIONS]",
        "Scan IPv4 targets and print the live hosts (and save them with --csv)",

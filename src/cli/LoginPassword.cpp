@@ -1,5 +1,6 @@
 #include "cli/LoginPassword.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -54,6 +55,13 @@ std::optional<std::string> PromptPasswordNoEcho(std::ostream& err, const std::st
   if (!read)
     return std::nullopt;
   return line;
+}
+
+TPasswordSource StandardPasswordSource(std::ostream& err) {
+  return [&err](const std::string& account) {
+    return LoginPassword(std::getenv(kPasswordVariable), ::isatty(STDIN_FILENO) == 1,
+                         [&] { return PromptPasswordNoEcho(err, account); });
+  };
 }
 
 } // namespace ostrel::cli

@@ -17,6 +17,14 @@ inline constexpr const char* kPasswordVariable = "OSTREL_PASSWORD";
 LoginPassword(const char* variable, bool stdinTerminal,
               const std::function<std::optional<std::string>()>& prompt);
 
+// Where a command gets the password of an account ("DOMAIN\\user" or "user"); empty when there is
+// none. Tests hand in their own.
+using TPasswordSource = std::function<std::optional<std::string>(const std::string& account)>;
+
+// OSTREL_PASSWORD when it is set, else a no-echo prompt on standard error when standard input is
+// a terminal, else nothing.
+[[nodiscard]] TPasswordSource StandardPasswordSource(std::ostream& err);
+
 // Asks for the password on standard error and reads one line from standard input with echo
 // off; empty when reading fails (end of input).
 [[nodiscard]] std::optional<std::string> PromptPasswordNoEcho(std::ostream& err,

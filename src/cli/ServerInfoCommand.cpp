@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,38 +46,6 @@ std::string StatusLine(std::uint32_t status) {
   const auto text = StatusText(status);
   return text.empty() ? fmt::format("error {}", status)
                       : fmt::format("error {} ({})", status, text);
-}
-
-// Reads a line from the terminal with echo off.
-std::optional<std::string> AskPassword(const std::string& prompt) {
-  const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (tty < 0)
-    return std::nullopt;
-  termios saved{};
-  const bool isTerminal = ::tcgetattr(tty, &saved) == 0;
-  if (isTerminal) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(tty, TCSAFLUSH, &quiet);
-  }
-  (void)!::write(tty, prompt.data(), prompt.size());
-  std::string password;
-  char c = 0;
-  bool ended = false;
-  while (::read(tty, &c, 1) == 1) {
-    if (c == '\n') {
-      ended = true;
-      break;
-    }
-    password.push_back(c);
-  }
-  if (isTerminal)
-    ::tcsetattr(tty, TCSAFLUSH, &saved);
-  (void)!::write(tty, "\n", 1);
-  ::close(tty);
-  if (!ended && password.empty())
-    return std::nullopt;
-  return password;
 }
 
 json TimeJson(const os::TTimeOfDayInfo& tod) {
@@ -128,7 +95,7 @@ int RunServerInfoWith(const TArgs& args, TCliContext& context, os::INetApi& netA
   json result = {{"host", hostName}};
   bool answered = false;
   if (!user.empty()) {
-    const auto secret = password();
+    const auto secret = password(domain.empty() ? user : domain + "\\" + user);
     if (!secret) {
       context.Err << "ostrel-cli server-info: no password for " << PrintableText(user)
                   << ": set OSTREL_PASSWORD or run on a terminal\n";
@@ -243,11 +210,7 @@ int RunServerInfoCommand(const TArgs& args, TCliContext& context) {
   }
   platform::linux_os::TLinuxNetApi netApi(credentials, options);
   platform::linux_os::TLinuxSmbOsProbe smbProbe(*backends.Resolver);
-  return RunServerInfoWith(args, context, netApi, smbProbe, []() -> std::optional<std::string> {
-    if (const char* fromEnvironment = std::getenv("OSTREL_PASSWORD"))
-      return std::string(fromEnvironment);
-    return AskPassword("Password: ");
-  });
+  return RunServerInfoWith(args, context, netApi, smbProbe, StandardPasswordSource(context.Err));
 }
 
 } // namespace ostrel::cli

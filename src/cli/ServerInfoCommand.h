@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "cli/LoginPassword.h"
 #include "core/os/NetApi.h"
 #include "core/os/SmbOsProbe.h"
 
@@ -14,10 +15,6 @@ namespace ostrel::cli {
 // time-of-day information through the network-management calls, and the OS version and names
 // of its SMB2 NTLM challenge.
 int RunServerInfoCommand(const TArgs& args, TCliContext& context);
-
-// The password of --user: the environment variable OSTREL_PASSWORD, else asked for on the
-// terminal without echo; empty when there is neither.
-using TPasswordSource = std::function<std::optional<std::string>()>;
 
 // The command over given backends (tests hand in fakes).
 int RunServerInfoWith(const TArgs& args, TCliContext& context, os::INetApi& netApi,

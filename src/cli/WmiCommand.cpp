@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,30 +21,6 @@ namespace {
 bool ParseNumber(const std::string& text, long low, long high, long& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
-// Reads a line from the terminal with echo off; null without a terminal.
-std::optional<std::string> PromptWithoutEcho(const std::string& prompt) {
-  const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty < 0)
-    return std::nullopt;
-  termios saved{};
-  if (::tcgetattr(tty, &saved) != 0) {
-    ::close(tty);
-    return std::nullopt;
-  }
-  termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL;
-  (void)::write(tty, prompt.data(), prompt.size());
-  ::tcsetattr(tty, TCSAFLUSH, &quiet);
-  std::string line;
-  char c = 0;
-  while (line.size() < 1024 && ::read(tty, &c, 1) == 1 && c != '\n')
-    line += c;
-  ::tcsetattr(tty, TCSAFLUSH, &saved);
-  ::close(tty);
-  return line;
 }
 
 void PrintTable(std::ostream& out, const os::TInstances& instances) {
@@ -128,7 +103,7 @@ int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& p
   std::string secret;
   if (!user.empty()) {
     const std::string account = domain.empty() ? user : domain + "\\" + user;
-    const auto given = password("Password for " + account + ": ");
+    const auto given = password(account);
     if (!given) {
       context.Err << "ostrel-cli wmi: no password: set the environment variable OSTREL_PASSWORD "
                      "or run the command on a terminal\n";
@@ -177,11 +152,7 @@ int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& p
 }
 
 int RunWmiCommand(const TArgs& args, TCliContext& context) {
-  return RunWmiWith(args, context, [](const std::string& prompt) -> std::optional<std::string> {
-    if (const char* environment = std::getenv("OSTREL_PASSWORD"))
-      return std::string(environment);
-    return PromptWithoutEcho(prompt);
-  });
+  return RunWmiWith(args, context, StandardPasswordSource(context.Err));
 }
 
 } // namespace ostrel::cli

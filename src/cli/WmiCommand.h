@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "cli/LoginPassword.h"
 
 #include <functional>
 #include <optional>
@@ -12,8 +13,7 @@ namespace ostrel::cli {
 // WS-Management. The password comes from OSTREL_PASSWORD or a prompt without echo.
 int RunWmiCommand(const TArgs& args, TCliContext& context);
 
-// The same with a given source of the password (null: none available).
-using TPasswordSource = std::function<std::optional<std::string>(const std::string& prompt)>;
+// The same with a given source of the password.
 int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& password);
 
 } // namespace ostrel::cli

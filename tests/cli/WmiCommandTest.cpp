@@ -73,7 +73,7 @@ TEST_F(WmiCommandTest, PrintsEveryObjectAsATableOrJson) {
                        "Name         Evil\xEF\xBF\xBD[2J\n"
                        "Started      False\n"
                        "Description  x\n");
-  EXPECT_EQ(FPrompts, std::vector<std::string>{"Password for PC7\\admin: "});
+  EXPECT_EQ(FPrompts, std::vector<std::string>{"PC7\\admin"});
   EXPECT_EQ(test::EnvelopeText(FServer->Accepted().back().Body, "Filter"),
             "select * from Win32_Service");
 

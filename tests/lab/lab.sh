@@ -20,6 +20,7 @@ LAB_SCANNER_ADDRESS=192.0.2.1
 LAB_SCANNER_MAC=02:00:00:00:00:01
 # shellcheck source=roles/samba.sh
 source "$LAB_HERE/roles/samba.sh"
+source "$LAB_HERE/roles/snmp.sh"
 
 lab_skip() {
   echo "lab: SKIPPED - $*" >&2
@@ -164,6 +165,7 @@ lab_up() {
   lab_exec multi ip -6 addr add fd00:77::16/64 dev eth0 nodad
   lab_start_dnsmasq 192.0.2.13
   lab_start_samba_roles
+  lab_start_snmp_roles
 }
 
 lab_wait_for() { # seconds command... : polls until the command succeeds
