@@ -70,7 +70,8 @@ TRun RunServerInfo(const TArgs& args, os::INetApi& api, os::ISmbOsProbe& probe,
   std::ostringstream out;
   std::ostringstream err;
   TCliContext context{out, err};
-  const int code = RunServerInfoWith(args, context, api, probe, [&](const std::string&) { return password; });
+  const int code =
+      RunServerInfoWith(args, context, api, probe, [&](const std::string&) { return password; });
   return {code, out.str(), err.str()};
 }
 

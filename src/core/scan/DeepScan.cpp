@@ -13,7 +13,9 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel::scan {
 
@@ -48,6 +50,48 @@ std::string RecordMac(std::string text) {
   std::replace(text.begin(), text.end(), ':', '-');
   return UpperAscii(std::move(text));
 }
+
+// The network-management calls of one stage run. A host that let one call run into its deadline
+// (it takes the connection but never answers) would make every later call wait as long again;
+// they end at once with the same status instead, and so does the SMB2 probe, which talks to the
+// same port. Releasing connections always goes through.
+class TSilentHostGuard final : public os::INetApi {
+public:
+  explicit TSilentHostGuard(os::INetApi& inner) : FInner(inner) {}
+
+  [[nodiscard]] bool Silent() const { return FSilent; }
+
+  std::uint32_t UseAdd(const std::string& host, const std::string& domain, const std::string& user,
+                       const std::string& password) override {
+    return Call([&] { return FInner.UseAdd(host, domain, user, password); });
+  }
+  std::uint32_t UseDel(const std::string& host) override { return FInner.UseDel(host); }
+  std::uint32_t ServerGetInfo101(const std::string& server, os::TServerInfo101& info) override {
+    return Call([&] { return FInner.ServerGetInfo101(server, info); });
+  }
+  std::uint32_t WkstaGetInfo(const std::string& server, std::uint32_t level,
+                             os::TWkstaInfo100& info) override {
+    return Call([&] { return FInner.WkstaGetInfo(server, level, info); });
+  }
+  std::uint32_t WkstaUserEnum(const std::string& server, std::vector<std::string>& users) override {
+    return Call([&] { return FInner.WkstaUserEnum(server, users); });
+  }
+  std::uint32_t RemoteTOD(const std::string& server, os::TTimeOfDayInfo& info) override {
+    return Call([&] { return FInner.RemoteTOD(server, info); });
+  }
+
+private:
+  template <typename F> std::uint32_t Call(F&& call) {
+    if (FSilent)
+      return os::kNetTimeout;
+    const std::uint32_t status = call();
+    FSilent = status == os::kNetTimeout;
+    return status;
+  }
+
+  os::INetApi& FInner;
+  bool FSilent = false;
+};
 
 // The IPC$ connections that a task holds with its copy of the stored credentials. Whatever ends
 // the stage closes them: Release runs from the destructor too.
@@ -111,9 +155,10 @@ private:
 // One run of the stage for one task.
 class TDeepRun {
 public:
-  TDeepRun(const TDeepServices& services, model::TTaskRecord& item, const TDeepStageHooks& hooks)
+  TDeepRun(const TDeepServices& services, model::TTaskRecord& item, const TDeepStageHooks& hooks,
+           const TSilentHostGuard* silentGuard)
       : FServices(services), FDevice(item.Device), FPrefs(item.Prefs), FHooks(hooks),
-        FHost(remote::GetNetObjectHost(item.Device, false)) {}
+        FHost(remote::GetNetObjectHost(item.Device, false)), FSilentGuard(silentGuard) {}
 
   [[nodiscard]] const std::string& Host() const { return FHost; }
 
@@ -177,7 +222,8 @@ private:
   // Without an answer of the network-management calls, what the host's SMB2 challenge says:
   // the OS from its version and build, and its NetBIOS names where none are known yet.
   bool SmbOsProbe() {
-    if (FServices.SmbOs == nullptr || !FDevice.OS.empty())
+    if (FServices.SmbOs == nullptr || !FDevice.OS.empty() ||
+        (FSilentGuard != nullptr && FSilentGuard->Silent()))
       return false;
     const auto info = FServices.SmbOs->Probe(FHost);
     if (!info)
@@ -303,6 +349,7 @@ private:
   const model::TPrefs& FPrefs;
   const TDeepStageHooks& FHooks;
   std::string FHost;
+  const TSilentHostGuard* FSilentGuard; // null without network-management calls
   std::string FComputerName; // from the workstation information, replaced by the registry's
   std::string FCpuName;      // from the registry
 };
@@ -400,8 +447,12 @@ void ReadWmiFacts(os::IWmiServices& services, model::TNetObject& device) {
 }
 
 bool TDeepScan::Run(model::TTaskRecord& item, const TDeepStageHooks& hooks) {
-  TDeepRun run(FServices, item, hooks);
-  TIpcConnections connections(FServices.NetApi, item.Prefs.Creds, run.Host());
+  TDeepServices services = FServices;
+  std::optional<TSilentHostGuard> guard;
+  if (services.NetApi != nullptr)
+    services.NetApi = &guard.emplace(*services.NetApi);
+  TDeepRun run(services, item, hooks, guard ? &*guard : nullptr);
+  TIpcConnections connections(services.NetApi, item.Prefs.Creds, run.Host());
   try {
     connections.Open(item.Device.Domain);
     run.Steps();

@@ -58,7 +58,8 @@ public:
   std::optional<os::TWkstaInfo100> Wksta;
   std::optional<std::vector<std::string>> Users;
   std::optional<os::TTimeOfDayInfo> Time;
-  std::string ThrowAt; // call name that raises
+  std::string ThrowAt;           // call name that raises
+  std::uint32_t FailStatus = 53; // status of an unscripted call: network path not found
 
   std::uint32_t UseAdd(const std::string& host, const std::string& domain, const std::string& user,
                        const std::string& password) override {
@@ -94,9 +95,9 @@ private:
     if (!ThrowAt.empty() && entry.starts_with(ThrowAt))
       throw std::runtime_error(ThrowAt + " failed");
   }
-  template <typename T> static std::uint32_t Answer(const std::optional<T>& script, T& out) {
+  template <typename T> std::uint32_t Answer(const std::optional<T>& script, T& out) const {
     if (!script)
-      return 53; // network path not found
+      return FailStatus;
     out = *script;
     return 0;
   }

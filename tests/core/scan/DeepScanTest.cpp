@@ -346,6 +346,24 @@ TEST_F(DeepScanTest, SmbProbeNamesTheOSWhenTheNetworkCallsDoNot) {
   }
 }
 
+TEST_F(DeepScanTest, AHostThatLetsANetworkCallRunOutIsNotAskedAgain) {
+  NetApi.Server.reset();
+  NetApi.Wksta.reset();
+  NetApi.Users.reset();
+  NetApi.Time.reset();
+  NetApi.FailStatus = os::kNetTimeout;
+  NetApi.Passwords = {{"admin", "a"}};
+  Item.Device.OS.clear();
+  Item.Prefs.Creds = {{true, "admin", "a", "", false}};
+  ASSERT_TRUE(Run(AllServices()));
+  EXPECT_TRUE(Called("UseAdd"));
+  EXPECT_TRUE(Called("ServerGetInfo")) << "the call that runs out";
+  for (const char* skipped : {"WkstaGetInfo", "WkstaUserEnum", "RemoteTOD", "SmbProbe"})
+    EXPECT_FALSE(Called(skipped)) << skipped << " waits for a host that never answers";
+  EXPECT_TRUE(Called("UseDel")) << "what was opened is still released";
+  EXPECT_TRUE(Called("SNMP")) << "other services are still asked";
+}
+
 TEST_F(DeepScanTest, AbsentServicesDoNothing) {
   Item.Device.MachineName = "pc7";
   const model::TNetObject before = Item.Device;
