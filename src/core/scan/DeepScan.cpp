@@ -444,6 +444,21 @@ void ReadWmiFacts(os::IWmiServices& services, model::TNetObject& device) {
         device.Vendor = Value(found, "Vendor");
     }
   }
+
+  // Samba's network-management library cannot list the users logged on at a host, so when no
+  // other step named one, the console user WMI reports stands in (without its domain, as the
+  // workstation's user list gives names). Its failure costs nothing else.
+  if (!device.User.empty())
+    return;
+  try {
+    if (remote::WMIQuery(&services, "select UserName from Win32_ComputerSystem", found) > 0) {
+      const std::string user = Value(found, "UserName");
+      if (user != "NULL")
+        device.User = user.substr(user.find_last_of('\\') + 1);
+    }
+  } catch (const os::EWmiError&) {
+    // the user stays unknown
+  }
 }
 
 bool TDeepScan::Run(model::TTaskRecord& item, const TDeepStageHooks& hooks) {

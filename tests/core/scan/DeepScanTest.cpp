@@ -364,6 +364,26 @@ TEST_F(DeepScanTest, AHostThatLetsANetworkCallRunOutIsNotAskedAgain) {
   EXPECT_TRUE(Called("SNMP")) << "other services are still asked";
 }
 
+TEST_F(DeepScanTest, WmiNamesTheConsoleUserWhenNoOtherStepDid) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"OFFICE\\bob", "bob"}, {"carol", "carol"}, {"NULL", ""}};
+  for (const auto& [reported, expected] : cases) {
+    NetApi.Users.reset();
+    Item.Prefs.REGISTRY = false;
+    Item.Device.User.clear();
+    Wmi.Data.Results["select UserName from Win32_ComputerSystem"] = {
+        Object({{"UserName", reported}})};
+    ASSERT_TRUE(Run(AllServices()));
+    EXPECT_EQ(Item.Device.User, expected) << reported;
+  }
+  Item.Device.User.clear();
+  Wmi.Data.Failing.insert("select UserName from Win32_ComputerSystem");
+  Item.Device.Name.clear();
+  ASSERT_TRUE(Run(AllServices())) << "a host that refuses the query loses nothing else";
+  EXPECT_TRUE(Item.Device.User.empty());
+  EXPECT_EQ(Item.Device.Model, "OptiPlex");
+}
+
 TEST_F(DeepScanTest, AbsentServicesDoNothing) {
   Item.Device.MachineName = "pc7";
   const model::TNetObject before = Item.Device;
