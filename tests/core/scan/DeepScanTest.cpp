@@ -378,7 +378,7 @@ TEST_F(DeepScanTest, WmiNamesTheConsoleUserWhenNoOtherStepDid) {
   }
   Item.Device.User.clear();
   Wmi.Data.Failing.insert("select UserName from Win32_ComputerSystem");
-  Item.Device.Name.clear();
+  Item.Device.Model.clear();
   ASSERT_TRUE(Run(AllServices())) << "a host that refuses the query loses nothing else";
   EXPECT_TRUE(Item.Device.User.empty());
   EXPECT_EQ(Item.Device.Model, "OptiPlex");
