@@ -1,6 +1,7 @@
 #include "platform/linux/UdpNodeStatusTransport.h"
 
 #include "core/net/IPv4.h"
+#include "platform/linux/ConnectedUdpSocket.h"
 #include "platform/linux/Deadline.h"
 #include "platform/linux/FileDescriptor.h"
 
@@ -18,14 +19,8 @@ std::vector<std::uint8_t>
 TUdpNodeStatusTransport::Exchange(net::TIPv4 address, const std::vector<std::uint8_t>& request) {
   if (request.size() < 2)
     return {};
-  const TFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const TFileDescriptor socket = ConnectedUdpSocket(address, kPort);
   if (!socket.IsValid())
-    return {};
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = htons(kPort);
-  target.sin_addr.s_addr = net::HostToNetIPv4(address.Value);
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0)
     return {};
   std::array<std::uint8_t, 1500> buffer{};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

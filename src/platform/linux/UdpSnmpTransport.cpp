@@ -1,5 +1,6 @@
 #include "platform/linux/UdpSnmpTransport.h"
 
+#include "platform/linux/ConnectedUdpSocket.h"
 #include "platform/linux/Deadline.h"
 #include "platform/linux/FileDescriptor.h"
 
@@ -19,14 +20,8 @@ TUdpSnmpTransport::Exchange(net::TIPv4 address, std::uint16_t port,
                             std::chrono::milliseconds wait) {
   if (request.empty() || request.size() > kMaxDatagram || wait.count() <= 0)
     return {};
-  const TFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  const TFileDescriptor socket = ConnectedUdpSocket(address, port);
   if (!socket.IsValid())
-    return {};
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = htons(port);
-  target.sin_addr.s_addr = net::HostToNetIPv4(address.Value);
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0)
     return {};
   if (::send(socket.Get(), request.data(), request.size(), 0) < 0)
     return {};
