@@ -22,19 +22,12 @@ struct TRun {
   std::string Err;
 };
 
-class WebLookupCommandsTest : public ::testing::Test {
+class WebLookupCommandsTest : public test::TCertificateSuite {
 protected:
-  static void SetUpTestSuite() {
-    FCerts = test::TTestCertificates::Make(fs::temp_directory_path() /
-                                           ("ostrel-cli-https-" + std::to_string(::getpid())));
-  }
-  static void TearDownTestSuite() {
-    if (!FCerts.Folder.empty())
-      fs::remove_all(FCerts.Folder);
-  }
   void SetUp() override {
-    if (FCerts.Folder.empty())
-      GTEST_SKIP() << "the openssl command could not make the test certificates";
+    TCertificateSuite::SetUp();
+    if (IsSkipped())
+      return;
     platform::linux_os::TCurlOptions options;
     options.CaFile = FCerts.CaCert.string();
     options.TimeoutMs = 5000;
@@ -49,7 +42,6 @@ protected:
     return {code, out.str(), err.str()};
   }
 
-  static inline test::TTestCertificates FCerts;
   std::unique_ptr<platform::linux_os::TCurlHttpClient> FHttp;
 };
 

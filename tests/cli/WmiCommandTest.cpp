@@ -18,19 +18,12 @@ struct TRun {
   std::string Err;
 };
 
-class WmiCommandTest : public ::testing::Test {
+class WmiCommandTest : public test::TCertificateSuite {
 protected:
-  static void SetUpTestSuite() {
-    FCerts = test::TTestCertificates::Make(fs::temp_directory_path() /
-                                           ("ostrel-cli-wsman-" + std::to_string(::getpid())));
-  }
-  static void TearDownTestSuite() {
-    if (!FCerts.Folder.empty())
-      fs::remove_all(FCerts.Folder);
-  }
   void SetUp() override {
-    if (FCerts.Folder.empty())
-      GTEST_SKIP() << "the openssl command could not make the test certificates";
+    TCertificateSuite::SetUp();
+    if (IsSkipped())
+      return;
     test::TWsmanFixtureData data;
     data.User = "PC7\\admin";
     data.Password = "pa ss";
@@ -57,7 +50,6 @@ protected:
     return {code, out.str(), err.str()};
   }
 
-  static inline test::TTestCertificates FCerts;
   std::unique_ptr<test::TWsmanTestServer> FServer;
   std::vector<std::string> FPrompts;
 };

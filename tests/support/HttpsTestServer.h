@@ -1,5 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +30,28 @@ struct TTestCertificates {
 
   // Empty Folder when openssl is missing or failed.
   static TTestCertificates Make(const std::filesystem::path& folder);
+};
+
+// A test suite whose tests share one set of test certificates, made before the suite and removed
+// after it. Each test skips when openssl could not make them; a derived SetUp calls this one
+// first and returns when IsSkipped().
+class TCertificateSuite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    FCerts = TTestCertificates::Make(std::filesystem::temp_directory_path() /
+                                     ("ostrel-test-certs-" + std::to_string(::getpid())));
+  }
+  static void TearDownTestSuite() {
+    if (!FCerts.Folder.empty())
+      std::filesystem::remove_all(FCerts.Folder);
+    FCerts = {};
+  }
+  void SetUp() override {
+    if (FCerts.Folder.empty())
+      GTEST_SKIP() << "the openssl command could not make the test certificates";
+  }
+
+  static inline TTestCertificates FCerts;
 };
 
 struct THttpTestRequest {

@@ -16,29 +16,14 @@ using test::THttpsTestServer;
 using test::THttpTestRequest;
 using test::THttpTestResponse;
 
-class HttpsLookupTest : public ::testing::Test {
+class HttpsLookupTest : public test::TCertificateSuite {
 protected:
-  static void SetUpTestSuite() {
-    FCerts = test::TTestCertificates::Make(fs::temp_directory_path() /
-                                           ("ostrel-https-" + std::to_string(::getpid())));
-  }
-  static void TearDownTestSuite() {
-    if (!FCerts.Folder.empty())
-      fs::remove_all(FCerts.Folder);
-  }
-  void SetUp() override {
-    if (FCerts.Folder.empty())
-      GTEST_SKIP() << "the openssl command could not make the test certificates";
-  }
-
   static TCurlHttpClient Client() {
     TCurlOptions options;
     options.CaFile = FCerts.CaCert.string();
     options.TimeoutMs = 5000;
     return TCurlHttpClient(options);
   }
-
-  static inline test::TTestCertificates FCerts;
 };
 
 TEST_F(HttpsLookupTest, ExternalAddressReadsTheServicesObjectAndToleratesMissingMembers) {

@@ -56,21 +56,8 @@ TWsmanFixtureData Host() {
   return data;
 }
 
-class WsmanClientTest : public ::testing::Test {
+class WsmanClientTest : public test::TCertificateSuite {
 protected:
-  static void SetUpTestSuite() {
-    FCerts = test::TTestCertificates::Make(fs::temp_directory_path() /
-                                           ("ostrel-wsman-" + std::to_string(::getpid())));
-  }
-  static void TearDownTestSuite() {
-    if (!FCerts.Folder.empty())
-      fs::remove_all(FCerts.Folder);
-  }
-  void SetUp() override {
-    if (FCerts.Folder.empty())
-      GTEST_SKIP() << "the openssl command could not make the test certificates";
-  }
-
   static TWsmanSettings Settings(std::uint16_t port) {
     TWsmanSettings settings;
     settings.Port = port;
@@ -93,8 +80,6 @@ protected:
       ::pclose(pipe);
     return read ? std::string(buffer).substr(0, 64) : std::string();
   }
-
-  static inline test::TTestCertificates FCerts;
 };
 
 TEST_F(WsmanClientTest, QueryPagesThroughEveryPullAndSendsWhatWinRmExpects) {
