@@ -17,6 +17,7 @@
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/LinuxNetworkSource.h"
+#include "platform/linux/LinuxSweepSockets.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
+  probes.SetSweepOpener(platform::linux_os::OpenSweepSockets);
 
   platform::linux_os::TLinuxNetworkSource networkSource;
   platform::linux_os::TNetlinkChangeWatcher networkWatcher;

@@ -105,6 +105,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
   FTL.clear();
   FShared = shared;
   FProbes.ResetSnapshots();
+  FProbes.BeginScan(values, settings, FCancel);
   FObserver.ProgressChanged(0, static_cast<std::int64_t>(count));
 
   try {
@@ -165,6 +166,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
   } catch (...) {
     // An error ends the wait; tasks still running are awaited before the next scan starts.
     FScan = false;
+    FProbes.EndScan();
     FObserver.ScanEnded();
     FOutstanding.insert(FOutstanding.end(), FTL.begin(), FTL.end());
     FTL.clear();
@@ -172,6 +174,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
     throw;
   }
   FScan = false;
+  FProbes.EndScan();
   FObserver.ScanEnded();
   FTL.clear();
   FShared.reset();
