@@ -145,8 +145,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
       FMainThread.ProcessPending(kWaitSlice);
       std::size_t running = 0;
       std::size_t queuedInARow = 0;
-      for (std::size_t row = firstOpen; row < FTL.size() && queuedInARow < kQueuedWindow;
-           ++row) {
+      for (std::size_t row = firstOpen; row < FTL.size() && queuedInARow < kQueuedWindow; ++row) {
         bool ended = shared->RowEnded[row];
         if (!ended) {
           const TTaskState state = FTL[row]->State();

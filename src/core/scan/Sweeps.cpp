@@ -87,6 +87,11 @@ bool TSweeps::WaitFor(std::unique_lock<std::mutex>& lock, std::uint32_t index,
 
 void TSweeps::StartProbes(std::uint32_t index) {
   TSlot& slot = FSlots[index];
+  if (slot.Arp == TArpState::NotCovered && !FSockets.Arp &&
+      (FSettings.Echo || FSettings.NodeStatus)) {
+    slot.InFlight = true;
+    ++FInFlight;
+  }
   if (FSettings.Echo && !slot.EchoStarted) {
     slot.EchoStarted = true;
     FEchoNext.push_back(index);
@@ -96,6 +101,21 @@ void TSweeps::StartProbes(std::uint32_t index) {
     slot.NodeId = static_cast<std::uint16_t>((FIdSeed + index * 40503U) & 0xFFFF);
     FNodeNext.push_back(index);
   }
+}
+
+void TSweeps::NoteDone(std::uint32_t index) {
+  TSlot& slot = FSlots[index];
+  Notify(index);
+  if (slot.InFlight && (!slot.EchoStarted || slot.EchoDone) &&
+      (!slot.NodeStarted || slot.NodeDone)) {
+    slot.InFlight = false;
+    --FInFlight;
+    FSenderWake.notify_all();
+  }
+}
+
+bool TSweeps::MayTakeNext() const {
+  return FCursor < FAddresses.size() && (FSockets.Arp || FInFlight < kMaxInFlight);
 }
 
 void TSweeps::EndSilent(std::uint32_t index) {
@@ -114,7 +134,7 @@ void TSweeps::EndEchoAttempt(std::uint32_t index) {
     FSenderWake.notify_all();
   } else {
     slot.EchoDone = true;
-    Notify(index);
+    NoteDone(index);
   }
 }
 
@@ -147,7 +167,7 @@ void TSweeps::ExpireTimers(TClock::time_point now) {
       FNodeNext.push_back(timer.Index);
     } else {
       slot.NodeDone = true;
-      Notify(timer.Index);
+      NoteDone(timer.Index);
     }
   }
 }
@@ -202,7 +222,7 @@ bool TSweeps::SendOne(TClock::time_point now) {
     if (!FSockets.NodeStatus->Send(FAddresses[index],
                                    probes::EncodeNodeStatusRequest(slot.NodeId))) {
       slot.NodeDone = true;
-      Notify(index);
+      NoteDone(index);
       return true;
     }
     FNodeTimers.push_back({now + FSettings.NodeStatusTimeout, index, slot.NodeSent});
@@ -227,7 +247,7 @@ void TSweeps::SendLoop() {
     if (now >= nextSend) {
       bool sent = SendOne(now);
       // A new address: ask the link first when it is on one, else start its probes.
-      while (!sent && FCursor < FAddresses.size()) {
+      while (!sent && MayTakeNext()) {
         const auto index = static_cast<std::uint32_t>(FCursor++);
         const net::TIPv4 address = FAddresses[index];
         if (FIndex.at(address.Value) != index)
@@ -254,8 +274,8 @@ void TSweeps::SendLoop() {
     // Sleep until the next send slot when work waits, else until the next time-out; answers
     // that queue follow-ups wake the loop.
     TClock::time_point until = now + kReadWait;
-    const bool work = !FArpNext.empty() || !FEchoNext.empty() || !FNodeNext.empty() ||
-                      FCursor < FAddresses.size();
+    const bool work =
+        !FArpNext.empty() || !FEchoNext.empty() || !FNodeNext.empty() || MayTakeNext();
     if (work)
       until = std::min(until, nextSend);
     for (const auto* timers : {&FArpTimers, &FEchoTimers, &FNodeTimers}) {
@@ -353,7 +373,7 @@ void TSweeps::ReadNodeStatus() {
       continue;
     if (datagram->Refused) {
       slot.NodeDone = true; // nobody listens: no need to ask again
-      Notify(*index);
+      NoteDone(*index);
       continue;
     }
     const auto& bytes = datagram->Bytes;
@@ -361,7 +381,7 @@ void TSweeps::ReadNodeStatus() {
       continue;
     slot.NodeAnswer = std::move(datagram->Bytes);
     slot.NodeDone = true;
-    Notify(*index);
+    NoteDone(*index);
   }
 }
 

@@ -49,9 +49,14 @@ struct TSweepArp {
 // The per-host tasks ask for their own address and wait only for its answer or deadline, so the
 // waits of all addresses overlap. Every query returns nullopt when the sweep does not answer for
 // the address (not in the scan, or that kind is not swept): the task then asks the host itself.
+// Without an ARP socket every address is asked at once; then at most kMaxInFlight addresses wait
+// for answers at a time, so that the kernel's neighbour table (1,024 entries by default) never
+// fills up with the addresses it tries to resolve, which would lose the answers of live hosts.
 // Thread-safe; the destructor stops the threads.
 class TSweeps {
 public:
+  static constexpr std::size_t kMaxInFlight = 512;
+
   TSweeps(os::TSweepSockets sockets, const std::vector<net::TIPv4>& addresses,
           const TSweepSettings& settings, const os::TCancelCounter* cancel);
   ~TSweeps();
@@ -85,6 +90,7 @@ private:
     std::uint16_t EchoSequence = 0;
     std::uint64_t EchoSum = 0;
     TClock::time_point EchoSentAt{};
+    bool InFlight = false; // counted in FInFlight
     bool NodeStarted = false;
     bool NodeDone = false;
     std::uint8_t NodeSent = 0;
@@ -105,6 +111,8 @@ private:
   void StartProbes(std::uint32_t index);
   void EndSilent(std::uint32_t index);
   void EndEchoAttempt(std::uint32_t index);
+  void NoteDone(std::uint32_t index);
+  [[nodiscard]] bool MayTakeNext() const;
   void ExpireTimers(TClock::time_point now);
   bool SendOne(TClock::time_point now);
   void Notify(std::uint32_t index);
@@ -127,6 +135,7 @@ private:
   std::size_t FCursor = 0; // next address that was not looked at
   std::deque<std::uint32_t> FArpNext, FEchoNext, FNodeNext;
   std::deque<TTimer> FArpTimers, FEchoTimers, FNodeTimers;
+  std::size_t FInFlight = 0; // addresses asked without ARP whose probes have not ended
   std::uint16_t FSequence = 0;
   std::uint32_t FIdSeed = 0;
   bool FStop = false;

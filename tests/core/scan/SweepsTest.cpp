@@ -166,5 +166,27 @@ TEST(SweepsTest, CancelEndsWaitsAndSending) {
   EXPECT_LT(sent.Echo.size(), 50U);
 }
 
+TEST(SweepsTest, WithoutArpAtMostABoundedNumberOfAddressesWaitAtOnce) {
+  // Every address the kernel must resolve takes a neighbour-table entry until it gives up; a
+  // range asked all at once would overflow the table and lose live hosts.
+  test::TFakeSweepNetwork network;
+  auto settings = FastSettings();
+  settings.EchoTimeoutMs = 5000; // nothing frees a place while the test looks
+  std::vector<net::TIPv4> addresses;
+  for (std::uint32_t i = 1; i <= 1500; ++i)
+    addresses.push_back(net::TIPv4{(10U << 24) | i});
+  std::atomic<std::int64_t> cancel{0};
+  TSweeps sweeps(network.Open(false), addresses, settings, &cancel);
+  const auto limit = std::chrono::steady_clock::now() + 3s;
+  while (network.Sent().Echo.size() < TSweeps::kMaxInFlight &&
+         std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(50ms);
+  const auto sent = network.Sent();
+  EXPECT_EQ(sent.Echo.size(), TSweeps::kMaxInFlight);
+  EXPECT_EQ(sent.NodeStatus.size(), TSweeps::kMaxInFlight);
+  cancel = 1;
+}
+
 } // namespace
 } // namespace ostrel::scan
