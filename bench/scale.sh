@@ -82,7 +82,7 @@ nmap_p() { # range
     $2 == "open" { split($1, p, "/"); print host ":" p[1] }' "$OUT/n.out" | sort -V | paste -sd' ')
   row "nmap -p $PORTS" $(awk '/^Nmap scan report for/ { live++; if ($0 ~ /\(/) names++ } /^MAC Address:/ { macs++ }
     END { print live + 0, names + 0, macs + 0 }' "$OUT/n.out") "$ports"
-  [ "$ports" = "$OSTREL_PORTS" ] && echo "(same open ports as ostrel-cli)" || echo "(open ports differ from ostrel-cli)"
+  [ "$ports" = "$OSTREL_PORTS" ] && echo "| (same open ports as ostrel-cli)" || echo "| (open ports differ from ostrel-cli)"
 }
 arpscan() { # cidr
   measure "$OUT/a.out" arp-scan -q -I eth0 "$1"
@@ -106,7 +106,7 @@ lab24() {
     lab_main
     NS=$LAB_SCANNER
     lab_wait_for 30 ip netns exec "$NS" "$CLI" netbios 192.0.2.11 || echo "# nmbd did not answer within 30 s"
-    header "lab /24 (192.0.2.0/24, $(lab_host_lines | grep -vc '^silent') hosts, one of them silent)"
+    header "lab /24 (192.0.2.0/24, $(lab_host_lines | grep -vc '^silent') hosts and a silent address)"
     ostrel "(defaults)" 192.0.2.0/24
     nmap_sn 192.0.2.0/24
     nmap_sn_n 192.0.2.0/24
