@@ -72,6 +72,10 @@ const std::vector<TCommand>& Commands() {
            {"--icmp|--no-icmp", "", "Ping each address (on by default)."},
            {"--timeout", "MS", "Wait up to MS milliseconds for each echo answer (default 1000)."},
            {"--retries", "N", "Send up to N echo requests, from 1 to 10 (default 1)."},
+           {"--rate", "N",
+            "Send the echo, ARP and NetBIOS requests of the range together, N per second, "
+            "from 1 to 1000000 (default 5000)."},
+           {"--no-sweep", "", "Probe every host on its own instead (slower, same results)."},
            {"--netbios|--no-netbios", "",
             "Ask each address for its NetBIOS names (off by default)."},
            {"--arp|--no-arp", "",

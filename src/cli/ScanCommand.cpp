@@ -24,6 +24,7 @@
 #include "core/settings/StoredCreds.h"
 #include "platform/linux/DeepBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
+#include "platform/linux/LinuxSweepSockets.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 
@@ -92,6 +93,10 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
       prefs.PingTimeout = static_cast<std::uint32_t>(ReadNumber(arg, value(), 1, 60000));
     else if (arg == "--retries")
       prefs.PingRetries = static_cast<std::uint8_t>(ReadNumber(arg, value(), 1, 10));
+    else if (arg == "--rate")
+      prefs.SweepRate = static_cast<std::uint32_t>(ReadNumber(arg, value(), 1, 1000000));
+    else if (arg == "--no-sweep")
+      prefs.SweepRate = 0;
     else if (arg == "--netbios")
       prefs.NetBIOS = true;
     else if (arg == "--no-netbios")
@@ -394,6 +399,7 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
+  probes.SetSweepOpener(platform::linux_os::OpenSweepSockets);
   const auto deepBackends = platform::linux_os::MakeDeepBackends();
   scan::TDeepScan deepStage(deepBackends->Services());
   return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),

@@ -19,6 +19,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/DeepBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
+#include "platform/linux/LinuxSweepSockets.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
       scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
                            *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
                            *backends.LocalAdapters, tables ? &*tables : nullptr});
+  probes.SetSweepOpener(platform::linux_os::OpenSweepSockets);
 
   // The deep queries of live hosts, with the remote readers this build has.
   const auto deepBackends = platform::linux_os::MakeDeepBackends();

@@ -29,70 +29,115 @@ if ! lab_wait_for 30 ip netns exec "$LAB_SCANNER" "$CLI" netbios 192.0.2.11; the
   fail "nmbd answered node status within 30 s"
 fi
 
-port_list="22,53,80,139,443,8080"
-csv="$LAB_DIR/scan.csv"
-set +e
-ip netns exec "$LAB_SCANNER" "$CLI" scan 192.0.2.1 192.0.2.254 --threads 255 --timeout 300 \
-  --netbios --arp --ports "$port_list" --csv "$csv" >"$LAB_DIR/table" 2>"$LAB_DIR/stderr"
-code=$?
-set -e
-expect_eq "scan: exit code" "$code" "0"
-grep -q "^IP range scan finished (" "$LAB_DIR/stderr" && ok "scan: finished text" ||
-  fail "scan: no finished text in $(cat "$LAB_DIR/stderr")"
-
 # A device line of the saved file as "name=value" pairs by header name (the lab's values hold
 # no ";", so the file needs no quoting).
-device() { # address
+device() { # address [file]
   awk -F';' -v want="$1" 'NR == 1 { for (i = 1; i <= NF; i++) h[i] = $i; next }
-    { sub(/\r$/, "") } $2 == want { for (i = 1; i <= NF; i++) print h[i] "=" $i }' "$csv"
+    { sub(/\r$/, "") } $2 == want { for (i = 1; i <= NF; i++) print h[i] "=" $i }' "${2:-$csv}"
 }
 value() { printf '%s\n' "$2" | sed -n "s/^$1=//p" | head -n 1; }
+# The saved file without the columns that hold times, which differ from run to run.
+facts() { # file
+  awk -F';' 'NR == 1 { for (i = 1; i <= NF; i++) if ($i !~ /Time|ICMP|ARP|NB|PS|Elapsed|Date/) keep[i] = 1 }
+    { sub(/\r$/, ""); line = ""; for (i = 1; i <= NF; i++) if (i in keep) line = line $i ";"; print line }' "$1"
+}
 
-# The live set: every lab host but the silent address, the second address of multi and the
-# scanner itself.
-expected_live="192.0.2.1 192.0.2.26"
-while read -r name address _; do
-  [ "$name" = silent ] || expected_live+=" $address"
-done < <(lab_host_lines)
-expected_live=$(tr ' ' '\n' <<<"$expected_live" | sort -V | paste -sd' ')
-actual_live=$(awk -F';' 'NR > 1 { print $2 }' "$csv" | sort -V | paste -sd' ')
-expect_eq "scan: live set" "$actual_live" "$expected_live"
-
-while read -r -u 3 name address mac icmp ports netbios dnsname; do
-  [ "$name" = silent ] && continue
-  line=$(device "$address")
-  expect_eq "$name: MAC" "$(value MAC "$line")" "$(mac_text "$mac")"
-  expect_eq "$name: vendor" "$(value NIC "$line")" "$(vendor_of "$mac")"
-  if [ "$netbios" != "-" ]; then
-    IFS=/ read -r nb_name nb_group nb_user <<<"$netbios"
-    expect_eq "$name: NetBIOS name" "$(value Name "$line")" "$nb_name"
-    expect_eq "$name: workgroup" "$(value Domain "$line")" "$nb_group"
-    expect_eq "$name: user" "$(value User "$line")" "$nb_user"
-  elif [ "$dnsname" != "-" ]; then
-    expect_eq "$name: reverse name" "$(value Name "$line")" "$dnsname"
-  else
-    expect_eq "$name: no name" "$(value Name "$line")" ""
-  fi
-  expected_ports=""
-  for port in ${port_list//,/ }; do
-    case ",$ports," in *",$port,"*) expected_ports+="${expected_ports:+,}$port" ;; esac
+# Scans the lab's /24 with the options and checks the saved device file against the known
+# truth. The live set follows the options: without --arp a host that only answers ARP stays
+# out, and without --netbios a NetBIOS host is known by its reverse name.
+check_scan() { # label port-list option...
+  local label=$1 port_list=$2
+  shift 2
+  local with_arp=no with_netbios=no option
+  for option in "$@"; do
+    [ "$option" = --arp ] && with_arp=yes
+    [ "$option" = --netbios ] && with_netbios=yes
   done
-  expect_eq "$name: open ports" "$(value Ports "$line")" "$expected_ports"
-  ping_time=$(value ICMP "$line")
-  if [ "$icmp" = yes ]; then
-    [ "${ping_time:--1}" -ge 0 ] && ok "$name: ping time $ping_time" || fail "$name: ping time '$ping_time'"
-  else
-    expect_eq "$name: no ping time" "$ping_time" "-1"
-  fi
-done 3< <(lab_host_lines)
+  csv="$LAB_DIR/scan-$label.csv"
+  local code started elapsed
+  started=$(date +%s%N)
+  set +e
+  ip netns exec "$LAB_SCANNER" "$CLI" scan 192.0.2.1 192.0.2.254 --threads 255 --timeout 300 \
+    --ports "$port_list" "$@" --csv "$csv" >"$LAB_DIR/table" 2>"$LAB_DIR/stderr"
+  code=$?
+  set -e
+  elapsed=$((($(date +%s%N) - started) / 1000000))
+  echo "# $label: $* --ports $port_list took $elapsed ms"
+  expect_eq "$label: exit code" "$code" "0"
+  grep -q "^IP range scan finished (" "$LAB_DIR/stderr" && ok "$label: finished text" ||
+    fail "$label: no finished text in $(cat "$LAB_DIR/stderr")"
 
-# The second address of multi answers with multi's card.
-multi_mac=$(lab_host_lines | awk '$1 == "multi" { print $3 }')
-expect_eq "multi (second address): MAC" "$(value MAC "$(device 192.0.2.26)")" "$(mac_text "$multi_mac")"
+  # The live set: the scanner, the second address of multi and every lab host with a sign of
+  # life under these options.
+  local expected="192.0.2.1 192.0.2.26" name address mac icmp ports netbios dnsname port
+  while read -r name address mac icmp ports netbios dnsname; do
+    [ "$name" = silent ] && continue
+    local open=no
+    for port in ${port_list//,/ }; do
+      case ",$ports," in *",$port,"*) open=yes ;; esac
+    done
+    if [ "$with_arp" = yes ] || [ "$icmp" = yes ] || [ "$open" = yes ] || [ "$dnsname" != "-" ] ||
+      { [ "$with_netbios" = yes ] && [ "$netbios" != "-" ]; }; then
+      expected+=" $address"
+    fi
+  done < <(lab_host_lines)
+  expected_live=$(tr ' ' '\n' <<<"$expected" | sort -V | paste -sd' ')
+  local actual_live
+  actual_live=$(awk -F';' 'NR > 1 { print $2 }' "$csv" | sort -V | paste -sd' ')
+  expect_eq "$label: live set" "$actual_live" "$expected_live"
 
-# The table on stdout lists the same live hosts.
-table_live=$(awk 'NR > 1 && $1 == "yes" { print $2 }' "$LAB_DIR/table" | sort -V | paste -sd' ')
-expect_eq "table: live hosts" "$table_live" "$expected_live"
+  local line expected_ports ping_time
+  while read -r -u 3 name address mac icmp ports netbios dnsname; do
+    case " $expected_live " in *" $address "*) ;; *) continue ;; esac
+    line=$(device "$address")
+    expect_eq "$label: $name: MAC" "$(value MAC "$line")" "$(mac_text "$mac")"
+    expect_eq "$label: $name: vendor" "$(value NIC "$line")" "$(vendor_of "$mac")"
+    if [ "$netbios" != "-" ] && [ "$with_netbios" = yes ]; then
+      IFS=/ read -r nb_name nb_group nb_user <<<"$netbios"
+      expect_eq "$label: $name: NetBIOS name" "$(value Name "$line")" "$nb_name"
+      expect_eq "$label: $name: workgroup" "$(value Domain "$line")" "$nb_group"
+      expect_eq "$label: $name: user" "$(value User "$line")" "$nb_user"
+    elif [ "$dnsname" != "-" ]; then
+      expect_eq "$label: $name: reverse name" "$(value Name "$line")" "$dnsname"
+    else
+      expect_eq "$label: $name: no name" "$(value Name "$line")" ""
+    fi
+    expected_ports=""
+    for port in ${port_list//,/ }; do
+      case ",$ports," in *",$port,"*) expected_ports+="${expected_ports:+,}$port" ;; esac
+    done
+    expect_eq "$label: $name: open ports" "$(value Ports "$line")" "$expected_ports"
+    ping_time=$(value ICMP "$line")
+    if [ "$icmp" = yes ]; then
+      [ "${ping_time:--1}" -ge 0 ] && ok "$label: $name: ping time $ping_time" ||
+        fail "$label: $name: ping time '$ping_time'"
+    else
+      expect_eq "$label: $name: no ping time" "$ping_time" "-1"
+    fi
+  done 3< <(lab_host_lines)
+
+  # The second address of multi answers with multi's card.
+  local multi_mac
+  multi_mac=$(lab_host_lines | awk '$1 == "multi" { print $3 }')
+  expect_eq "$label: multi (second address): MAC" "$(value MAC "$(device 192.0.2.26)")" \
+    "$(mac_text "$multi_mac")"
+
+  # The table on stdout lists the same live hosts.
+  local table_live
+  table_live=$(awk 'NR > 1 && $1 == "yes" { print $2 }' "$LAB_DIR/table" | sort -V | paste -sd' ')
+  expect_eq "$label: table: live hosts" "$table_live" "$expected_live"
+}
+
+# The shared sweeps (the default) and every host probed on its own find the same facts.
+check_scan sweep "22,53,80,139,443,8080" --netbios --arp
+check_scan single "22,53,80,139,443,8080" --netbios --arp --no-sweep
+expect_eq "sweep and single: same device file but for times" \
+  "$(facts "$LAB_DIR/scan-sweep.csv")" "$(facts "$LAB_DIR/scan-single.csv")"
+check_scan ports "22,80,139,445,3389"
+check_scan ports-single "22,80,139,445,3389" --no-sweep
+expect_eq "ports and ports-single: same device file but for times" \
+  "$(facts "$LAB_DIR/scan-ports.csv")" "$(facts "$LAB_DIR/scan-ports-single.csv")"
+check_scan ports-netbios "22,80,139,445,3389" --netbios --arp --rate 200
 
 # The other target forms find the same hosts within their bounds.
 targets_live() { # TARGET... : the live addresses that a scan of the targets lists

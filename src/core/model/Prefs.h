@@ -11,15 +11,18 @@ namespace ostrel::model {
 // Scan settings. A range scan copies them into every work item, so later edits do not reach a
 // running scan. The defaults are those of a fresh installation; the comments name the settings key.
 struct TPrefs {
-  bool ICMP = true;                  // "ICMP": send ICMP echo to each address
-  bool NetBIOS = false;              // "NB": ask each address for its NetBIOS node status
-  bool ARP = false;                  // "ARP": ARP every address, not only live ones
-  bool IPv6 = false;                 // "IPv6": resolve the IPv6 addresses of named hosts
-  bool PortScan = false;             // "PortScan": probe the TCP ports of Port
-  std::uint32_t PingTimeout = 1000;  // "PingTimeout", ms
-  std::uint8_t PingRetries = 1;      // "PingRetries"
-  std::string Port = "139,3389";     // "Port": comma-separated TCP port numbers
-  std::uint8_t ThreadNumber = 50;    // "ThreadNumber": worker threads of the task pool
+  bool ICMP = true;                 // "ICMP": send ICMP echo to each address
+  bool NetBIOS = false;             // "NB": ask each address for its NetBIOS node status
+  bool ARP = false;                 // "ARP": ARP every address, not only live ones
+  bool IPv6 = false;                // "IPv6": resolve the IPv6 addresses of named hosts
+  bool PortScan = false;            // "PortScan": probe the TCP ports of Port
+  std::uint32_t PingTimeout = 1000; // "PingTimeout", ms
+  std::uint8_t PingRetries = 1;     // "PingRetries"
+  std::string Port = "139,3389";    // "Port": comma-separated TCP port numbers
+  std::uint8_t ThreadNumber = 50;   // "ThreadNumber": worker threads of the task pool
+  // Requests per second of the range sweeps (echo, ARP, node status of a whole range from one
+  // socket each); 0 probes every host on its own.
+  std::uint32_t SweepRate = 5000;
   bool Extra = true;                 // "DeepScan": query live hosts in depth
   bool SNMP = false;                 // "SNMP": the deep scan includes SNMP
   bool WMI = false;                  // "WMI": the deep scan includes WMI

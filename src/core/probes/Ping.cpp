@@ -18,12 +18,16 @@ std::int32_t PingHost(net::TIPv4 address, std::uint8_t ttl, std::uint8_t retries
       ++successes;
     }
   }
-  if (successes == 0)
+  return MeanRoundTrip(sum, successes);
+}
+
+std::int32_t MeanRoundTrip(std::uint64_t sum, std::uint64_t count) {
+  if (count == 0)
     return -1;
-  // Integer form of rounding sum / successes to the nearest, halves to even.
-  std::uint64_t mean = sum / successes;
-  const std::uint64_t twiceRest = 2 * (sum % successes);
-  if (twiceRest > successes || (twiceRest == successes && mean % 2 == 1))
+  // Integer form of rounding sum / count to the nearest, halves to even.
+  std::uint64_t mean = sum / count;
+  const std::uint64_t twiceRest = 2 * (sum % count);
+  if (twiceRest > count || (twiceRest == count && mean % 2 == 1))
     ++mean;
   return static_cast<std::int32_t>(mean);
 }

@@ -29,6 +29,9 @@ inline constexpr std::string_view kIcmpUnavailableMessage =
                                     std::uint32_t timeoutMs, os::IIcmpEcho& icmp,
                                     const os::TCancelCounter* cancel = nullptr);
 
+// The mean of `sum` over `count` answered attempts, rounded half to even; -1 when count is 0.
+[[nodiscard]] std::int32_t MeanRoundTrip(std::uint64_t sum, std::uint64_t count);
+
 // Remembers whether the ICMP permission message was shown, so a program says it only once.
 class TIcmpPermissionNotice {
 public:

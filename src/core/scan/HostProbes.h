@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/NetObject.h"
+#include "core/model/Prefs.h"
 #include "core/net/IPv4.h"
 
 #include <atomic>
@@ -23,6 +24,17 @@ struct THostAddress {
 class IHostProbes {
 public:
   virtual ~IHostProbes() = default;
+
+  // A range scan of these addresses with these settings starts / has ended. Between the two
+  // the probes may answer from work shared by the whole range; the results stay those of the
+  // single probes.
+  virtual void BeginScan(const std::vector<net::TIPv4>& addresses, const model::TPrefs& prefs,
+                         const std::atomic<std::int64_t>& cancel) {
+    (void)addresses;
+    (void)prefs;
+    (void)cancel;
+  }
+  virtual void EndScan() {}
 
   // ICMP echo with TTL 128: round trip in ms, -1 when no attempt was answered. Stops waiting
   // soon after the scan's cancel counter turns non-zero.

@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
 constexpr auto kWaitSlice = 100ms;
+// More queued tasks in a row than a pool has workers (ThreadNumber is at most 255).
+constexpr std::size_t kQueuedWindow = 512;
 constexpr std::string_view kZeroMAC = "00-00-00-00-00-00";
 
 std::int64_t MillisecondsSince(TClock::time_point start) {
@@ -105,6 +107,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
   FTL.clear();
   FShared = shared;
   FProbes.ResetSnapshots();
+  FProbes.BeginScan(values, settings, FCancel);
   FObserver.ProgressChanged(0, static_cast<std::int64_t>(count));
 
   try {
@@ -133,25 +136,42 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
         break;
     }
 
+    // Rows before firstOpen have ended. The pool starts tasks in order, so past a run of
+    // queued tasks longer than any pool nothing runs yet: a pass looks at the rows in flight,
+    // not at the whole range.
+    std::size_t firstOpen = 0;
+    bool queueCancelled = false;
     for (;;) {
-      if (FPool.WaitAll(FTL, 0ms))
-        break;
       FMainThread.ProcessPending(kWaitSlice);
       std::size_t running = 0;
-      for (std::size_t i = 0; i < FTL.size(); ++i) {
-        if (shared->RowEnded[i])
-          continue;
-        const TTaskState state = FTL[i]->State();
-        if (state == TTaskState::Running) {
-          FObserver.ThreadRowIcon(i, TThreadRowIcon::Running);
-          ++running;
-        } else if (state == TTaskState::Failed) {
-          FObserver.ThreadRowIcon(i, TThreadRowIcon::Failed);
+      std::size_t queuedInARow = 0;
+      for (std::size_t row = firstOpen; row < FTL.size() && queuedInARow < kQueuedWindow; ++row) {
+        bool ended = shared->RowEnded[row];
+        if (!ended) {
+          const TTaskState state = FTL[row]->State();
+          if (state == TTaskState::Running) {
+            FObserver.ThreadRowIcon(row, TThreadRowIcon::Running);
+            ++running;
+            queuedInARow = 0;
+          } else if (state == TTaskState::Failed) {
+            FObserver.ThreadRowIcon(row, TThreadRowIcon::Failed);
+            ended = true;
+          } else if (state == TTaskState::Completed || state == TTaskState::Cancelled) {
+            ended = true;
+          } else {
+            ++queuedInARow;
+          }
         }
+        if (ended && row == firstOpen)
+          ++firstOpen;
       }
+      if (firstOpen >= FTL.size() && FPool.WaitAll(FTL, 0ms))
+        break;
       FObserver.ThreadPanelCaption(ThreadStatusCaption(running, count));
       FMainThread.ProcessPending(0ms);
-      if (CancelSet()) {
+      // Queued tasks are cancelled once; no task is queued after that.
+      if (CancelSet() && !queueCancelled) {
+        queueCancelled = true;
         for (std::size_t i = 0; i < FTL.size(); ++i) {
           if (FPool.Cancel(FTL[i])) {
             shared->RowEnded[i] = true;
@@ -165,6 +185,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
   } catch (...) {
     // An error ends the wait; tasks still running are awaited before the next scan starts.
     FScan = false;
+    FProbes.EndScan();
     FObserver.ScanEnded();
     FOutstanding.insert(FOutstanding.end(), FTL.begin(), FTL.end());
     FTL.clear();
@@ -172,6 +193,7 @@ void TScanEngine::IPRangeScan(const std::vector<std::string>& addresses,
     throw;
   }
   FScan = false;
+  FProbes.EndScan();
   FObserver.ScanEnded();
   FTL.clear();
   FShared.reset();

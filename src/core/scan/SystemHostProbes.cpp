@@ -1,5 +1,6 @@
 #include "core/scan/SystemHostProbes.h"
 
+#include "core/probes/AddressText.h"
 #include "core/probes/Mac.h"
 #include "core/probes/NameResolution.h"
 #include "core/probes/NetBIOS.h"
@@ -17,13 +18,25 @@ constexpr std::uint8_t kPingTtl = 128;
 std::int32_t TSystemHostProbes::PingHost(net::TIPv4 address, std::uint32_t timeoutMs,
                                          std::uint32_t retries,
                                          const std::atomic<std::int64_t>& cancel) {
+  if (const auto sweeps = CurrentSweeps()) {
+    if (const auto time = sweeps->PingTime(address, &cancel))
+      return *time;
+  }
   const auto attempts = static_cast<std::uint8_t>(std::min<std::uint32_t>(retries, 255));
   return probes::PingHost(address, kPingTtl, attempts, timeoutMs, FServices.Icmp, &cancel);
 }
 
 std::string TSystemHostProbes::GetNetBIOSInfo(const std::string& address,
                                               model::TNetObject& record) {
-  const auto info = probes::GetNetBIOSInfo(address, FServices.NodeStatus, FServices.Resolver);
+  probes::TNetBIOSInfo info;
+  std::optional<probes::TAdapterStatus> swept;
+  net::TIPv4 value;
+  if (const auto sweeps = CurrentSweeps(); sweeps && probes::TryParseDottedIPv4(address, value))
+    swept = sweeps->NodeStatus(value, nullptr);
+  if (swept)
+    info = probes::ReadNetBIOSInfo(*swept);
+  else
+    info = probes::GetNetBIOSInfo(address, FServices.NodeStatus, FServices.Resolver);
   record.Name = info.MachineName;
   record.Domain = info.Domain;
   record.User = info.User;
@@ -36,11 +49,66 @@ std::string TSystemHostProbes::GetHostNameByIPv4(net::TIPv4 address) {
 
 void TSystemHostProbes::ProbeTCPPorts(model::TNetObject& record, const std::string& ports,
                                       const std::atomic<std::int64_t>& cancel) {
+  // A host that never answered ARP on its own link cannot answer a connect either.
+  if (const auto sweeps = CurrentSweeps(); sweeps && sweeps->KnownSilent(record.IPv4, &cancel)) {
+    record.TCPPorts.clear();
+    return;
+  }
   probes::ProbeTCPPorts(record.IPv4Address, ports, record.TCPPorts, FServices.Tcp, &cancel);
 }
 
 std::string TSystemHostProbes::GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime) {
+  if (const auto sweeps = CurrentSweeps()) {
+    if (const auto answer = sweeps->Arp(address, nullptr)) {
+      arpTime = -1;
+      const std::string mac = answer->Answered ? probes::MACBytesToStr(answer->Mac) : "";
+      if (!mac.empty())
+        arpTime = answer->RoundTripMs;
+      return mac;
+    }
+  }
   return probes::GetMACAddressByARP(address, arpTime, FServices.Arp, FServices.ArpCache);
+}
+
+void TSystemHostProbes::SetSweepOpener(TSweepOpener opener) {
+  const std::lock_guard lock(FSweepLock);
+  FSweepOpener = std::move(opener);
+}
+
+void TSystemHostProbes::BeginScan(const std::vector<net::TIPv4>& addresses,
+                                  const model::TPrefs& prefs,
+                                  const std::atomic<std::int64_t>& cancel) {
+  TSweepOpener opener;
+  {
+    const std::lock_guard lock(FSweepLock);
+    FSweeps.reset();
+    opener = FSweepOpener;
+  }
+  if (!opener || prefs.SweepRate == 0 || addresses.empty())
+    return;
+  TSweepSettings settings;
+  settings.RatePerSecond = prefs.SweepRate;
+  settings.Echo = prefs.ICMP;
+  settings.EchoTimeoutMs = prefs.PingTimeout;
+  settings.EchoAttempts = std::max<unsigned>(prefs.PingRetries, 1);
+  settings.NodeStatus = prefs.NetBIOS;
+  auto sweeps = std::make_shared<TSweeps>(opener(), addresses, settings, &cancel);
+  const std::lock_guard lock(FSweepLock);
+  FSweeps = std::move(sweeps);
+}
+
+void TSystemHostProbes::EndScan() {
+  std::shared_ptr<TSweeps> ended;
+  {
+    const std::lock_guard lock(FSweepLock);
+    ended = std::move(FSweeps);
+  }
+  // Tasks still running keep their own reference; the threads stop with the last one.
+}
+
+std::shared_ptr<TSweeps> TSystemHostProbes::CurrentSweeps() const {
+  const std::lock_guard lock(FSweepLock);
+  return FSweeps;
 }
 
 std::shared_ptr<const refdata::TThreadStringList> TSystemHostProbes::Loaded(TSnapshot& snapshot,

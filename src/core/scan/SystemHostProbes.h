@@ -10,6 +10,7 @@
 #include "core/refdata/ReferenceTables.h"
 #include "core/refdata/ThreadStringList.h"
 #include "core/scan/HostProbes.h"
+#include "core/scan/Sweeps.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,10 @@ struct TProbeServices {
 // local-adapter snapshots that every task of a scan shares: each is read once per scan (also when
 // it is empty), by the first task that needs it while the others wait for it, and
 // ResetSnapshots never empties a list another task is reading (it drops the scan's reference; a
-// reader keeps its own). Thread-safe.
+// reader keeps its own). With sweep sockets and a SweepRate above 0, a range scan runs TSweeps
+// under its tasks: ping, node status, ARP and the ports of a silent on-link address take their
+// answers from there; everything else, and every host outside a scan, is probed on its own.
+// Thread-safe.
 class TSystemHostProbes final : public IHostProbes {
 public:
   explicit TSystemHostProbes(const TProbeServices& services) : FServices(services) {}
@@ -46,6 +50,12 @@ public:
   void ProbeTCPPorts(model::TNetObject& record, const std::string& ports,
                      const std::atomic<std::int64_t>& cancel) override;
   std::string GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime) override;
+  void BeginScan(const std::vector<net::TIPv4>& addresses, const model::TPrefs& prefs,
+                 const std::atomic<std::int64_t>& cancel) override;
+  void EndScan() override;
+  // How a range scan opens its sweep sockets; without it every host is probed on its own.
+  using TSweepOpener = std::function<os::TSweepSockets()>;
+  void SetSweepOpener(TSweepOpener opener);
   std::string GetMACFromARPCache(const std::string& address) override;
   std::string GetMACFromLocalAdapters(const std::string& address) override;
   void ResetSnapshots() override;
@@ -61,7 +71,12 @@ private:
   static std::shared_ptr<const refdata::TThreadStringList> Loaded(TSnapshot& snapshot,
                                                                   const TLoader& load);
 
+  [[nodiscard]] std::shared_ptr<TSweeps> CurrentSweeps() const;
+
   TProbeServices FServices;
+  mutable std::mutex FSweepLock; // guards FSweepOpener and FSweeps
+  TSweepOpener FSweepOpener;
+  std::shared_ptr<TSweeps> FSweeps;
   TSnapshot FArpCacheSnapshot;
   TSnapshot FLocalAdapterSnapshot;
 };

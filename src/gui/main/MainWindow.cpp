@@ -227,6 +227,8 @@ TMainWindow::~TMainWindow() {
   }
   FMainThread->Shutdown();
   FEngine.reset(); // waits for tasks that are still returning
+  qDeleteAll(FPendingThreadRows);
+  FPendingThreadRows.clear();
   // The child widgets outlive the device list (a member); the grid must not read it any more.
   FTree->setModel(nullptr);
   delete FModel;
@@ -1408,6 +1410,8 @@ void TMainWindow::OnPrefs() {
 // --- what the scan engine reports ---
 
 void TMainWindow::ScanStarted(std::size_t count) {
+  qDeleteAll(FPendingThreadRows);
+  FPendingThreadRows.clear();
   FThreadList->clear();
   for (int row = 0; row < FStatList->topLevelItemCount(); ++row) {
     FStatList->topLevelItem(row)->setText(1, QString());
@@ -1425,12 +1429,31 @@ void TMainWindow::ThreadPanelCaption(const std::string& caption) {
 
 void TMainWindow::ThreadRowAdded(std::size_t /*row*/, const std::string& caption,
                                  const std::string& address) {
-  new QTreeWidgetItem(
-      FThreadList, {QString::fromStdString(caption), QString::fromStdString(address), QString()});
+  FPendingThreadRows.append(new QTreeWidgetItem(
+      QStringList{QString::fromStdString(caption), QString::fromStdString(address), QString()}));
+  constexpr int kBatch = 4096;
+  if (FPendingThreadRows.size() >= kBatch) {
+    FlushThreadRows();
+  }
+}
+
+void TMainWindow::FlushThreadRows() {
+  if (FPendingThreadRows.isEmpty()) {
+    return;
+  }
+  FThreadList->addTopLevelItems(FPendingThreadRows);
+  FPendingThreadRows.clear();
+}
+
+QTreeWidgetItem* TMainWindow::ThreadRow(std::size_t row) {
+  if (row >= static_cast<std::size_t>(FThreadList->topLevelItemCount())) {
+    FlushThreadRows();
+  }
+  return FThreadList->topLevelItem(static_cast<int>(row));
 }
 
 void TMainWindow::ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) {
-  QTreeWidgetItem* item = FThreadList->topLevelItem(static_cast<int>(row));
+  QTreeWidgetItem* item = ThreadRow(row);
   if (item == nullptr) {
     return;
   }
@@ -1459,7 +1482,7 @@ void TMainWindow::ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) {
 }
 
 void TMainWindow::ThreadRowTime(std::size_t row, const std::string& text, bool focus) {
-  QTreeWidgetItem* item = FThreadList->topLevelItem(static_cast<int>(row));
+  QTreeWidgetItem* item = ThreadRow(row);
   if (item == nullptr) {
     return;
   }
@@ -1483,6 +1506,7 @@ void TMainWindow::ProgressChanged(std::int64_t position, std::int64_t maximum) {
 }
 
 void TMainWindow::ScanEnded() {
+  FlushThreadRows();
   FGauge->hide();
   FModel->Refresh();
   FModel->Resort(); // scan results may have changed the sort keys of listed devices

@@ -13,6 +13,7 @@
 #include "gui/forms/LMFlatForm.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QTreeWidgetItem;
 class QTreeView;
 class QTreeWidget;
 
@@ -229,6 +231,11 @@ private:
   QLineEdit* FIP2 = nullptr;
   TCollapsiblePanel* FThreads = nullptr;
   QTreeWidget* FThreadList = nullptr;
+  // Rows the engine added that are not in the list yet: they go in together, so that a range of
+  // 65,536 addresses makes a few insertions instead of one per address.
+  QList<QTreeWidgetItem*> FPendingThreadRows;
+  void FlushThreadRows();
+  QTreeWidgetItem* ThreadRow(std::size_t row);
   QTreeWidget* FStatList = nullptr;
   TCollapsiblePanel* FInspectorPanel = nullptr;
   TInspectorView* FInspector = nullptr;

@@ -1,7 +1,9 @@
 // The ARP-cache and adapter snapshots that every task of a scan shares are read
-// once per scan (an empty table too) and never emptied while another task reads them.
+// once per scan (an empty table too) and never emptied while another task reads them. Between
+// BeginScan and EndScan the probes answer from the range sweeps.
 #include "core/scan/SystemHostProbes.h"
 
+#include "FakeSweepNetwork.h"
 #include "core/probes/ProbeFakes.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,51 @@ TEST(SystemHostProbesTest, AResetNeverEmptiesTheListATaskReads) {
   stop = true;
   resetter.join();
   EXPECT_EQ(misses.load(), 0);
+}
+
+TEST(SystemHostProbesTest, AScanAnswersFromTheSweepsAndASilentLinkAddressConnectsNowhere) {
+  TFixture fixture;
+  test::TFakeSweepNetwork network;
+  const auto live = net::TIPv4::FromOctets(192, 0, 2, 10);
+  const auto silent = net::TIPv4::FromOctets(192, 0, 2, 11);
+  network.Hosts[live.Value] = {.AnswersArp = true, .AnswersEcho = true, .NetBIOSName = "PC10"};
+  fixture.Probes.SetSweepOpener([&] { return network.Open(); });
+  fixture.Tcp.OpenPorts = {22};
+  model::TPrefs prefs;
+  prefs.NetBIOS = true;
+  prefs.PingTimeout = 200;
+  std::atomic<std::int64_t> cancel{0};
+
+  fixture.Probes.BeginScan({live, silent}, prefs, cancel);
+  EXPECT_GE(fixture.Probes.PingHost(live, 200, 1, cancel), 0);
+  EXPECT_EQ(fixture.Probes.PingHost(silent, 200, 1, cancel), -1);
+  model::TNetObject record;
+  EXPECT_EQ(fixture.Probes.GetNetBIOSInfo("192.0.2.10", record), "00-00-00-00-00-00");
+  EXPECT_EQ(record.Name, "PC10");
+  std::int64_t arpTime = -1;
+  EXPECT_EQ(fixture.Probes.GetMACAddressByARP(live, arpTime), "00-50-56-00-00-0A");
+  EXPECT_GE(arpTime, 0);
+  EXPECT_EQ(fixture.Probes.GetMACAddressByARP(silent, arpTime), "");
+  EXPECT_EQ(arpTime, -1);
+  model::TNetObject silentRecord;
+  silentRecord.IPv4 = silent;
+  silentRecord.IPv4Address = "192.0.2.11";
+  silentRecord.TCPPorts = "stale";
+  fixture.Probes.ProbeTCPPorts(silentRecord, "22,80", cancel);
+  EXPECT_EQ(silentRecord.TCPPorts, "");
+  EXPECT_EQ(fixture.Icmp.Calls, 0);
+  EXPECT_EQ(fixture.Arp.Calls, 0);
+  EXPECT_TRUE(fixture.Tcp.Attempts.empty());
+  fixture.Probes.EndScan();
+
+  // After the scan, and in a scan with the sweeps off, every host is probed on its own.
+  EXPECT_EQ(fixture.Probes.PingHost(live, 200, 1, cancel), -1);
+  EXPECT_EQ(fixture.Icmp.Calls, 1);
+  prefs.SweepRate = 0;
+  fixture.Probes.BeginScan({live, silent}, prefs, cancel);
+  fixture.Probes.ProbeTCPPorts(silentRecord, "22,80", cancel);
+  EXPECT_EQ(silentRecord.TCPPorts, "22");
+  fixture.Probes.EndScan();
 }
 
 } // namespace
