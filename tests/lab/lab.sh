@@ -151,7 +151,8 @@ lab_up() {
     if [ "$icmp" = no ]; then
       lab_exec "$name" sysctl -q -w net.ipv4.icmp_echo_ignore_all=1
     fi
-    if [ "$ports" != "-" ] && [ "$name" != dns ]; then
+    # dns, smb and smbhang listen on their ports through their own roles.
+    if [ "$ports" != "-" ] && [[ ! $name =~ ^(dns|smb|smbhang)$ ]]; then
       for port in ${ports//,/ }; do
         lab_start "$name" "listen-$name-$port" socat "TCP-LISTEN:$port,bind=$address,fork,reuseaddr" \
           SYSTEM:true
