@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/InterfacesCommand.h"
 #include "cli/LookupCommands.h"
+#include "cli/NeighborhoodCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommands.h"
@@ -64,6 +65,22 @@ const std::vector<TCommand>& Commands() {
            {"--all", "", "List every address scanned, also those that did not answer."},
            {"--local", "",
             "Add the network of the interface that leads to the internet to the targets."},
+       }},
+      {"neighborhood",
+       "--interface IF [OPTIONS]",
+       "List the devices of the network neighbourhood (and scan them with --scan)",
+       RunNeighborhoodCommand,
+       "Asks the local network on the interface IF, all at once: WS-Discovery (Windows "
+       "computers, printers), multicast DNS service discovery (printers, NAS, Linux hosts), "
+       "SSDP (routers, media devices) and the NetBIOS name service. The answers are merged by "
+       "address into one line per device with its name, description, workgroup, addresses and "
+       "the protocols that saw it. Queries leave through IF only. Exit status 1 when nothing "
+       "answered.",
+       {
+           {"-i, --interface", "IF", "Ask on the network interface IF (required)."},
+           {"--timeout", "MS", "Collect answers for MS milliseconds (default 3000)."},
+           {"--scan", "", "Put the devices into a list and scan their addresses."},
+           {"--json", "", "Print JSON instead of the table."},
        }},
       {"interfaces",
        "[--json]",

@@ -161,6 +161,7 @@ lab_up() {
   lab_exec multi ip addr add 192.0.2.26/$LAB_SUBNET_BITS dev eth0
   lab_exec multi ip -6 addr add fd00:77::16/64 dev eth0 nodad
   lab_start_dnsmasq 192.0.2.13
+  source "$LAB_HERE/roles/nbhood.sh"
 }
 
 lab_wait_for() { # seconds command... : polls until the command succeeds
