@@ -1,5 +1,6 @@
 #include "core/Error.h"
 #include "core/Version.h"
+#include "core/discovery/NeighborhoodBrowser.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
@@ -16,6 +17,7 @@
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/LinuxNeighborhoodTransport.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
@@ -133,6 +135,11 @@ int main(int argc, char** argv) {
   services.Resolve = [&backends](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
   };
+  platform::linux_os::TLinuxNeighborhoodTransport neighborhoodTransport;
+  discovery::TNeighborhoodBrowser neighborhood(neighborhoodTransport, *backends.NodeStatus,
+                                               *backends.Resolver);
+  services.Neighborhood = &neighborhood;
+  services.NameResolver = backends.Resolver.get();
   gui::TMainWindow window(theme, std::move(services));
   window.show();
   auto openFiles = [&window, &recent, &storage](const QStringList& names) {

@@ -44,7 +44,12 @@ class TLayoutManagerMRU;
 namespace ostrel::os {
 class INetworkChangeWatcher;
 class INetworkSource;
+class IResolver;
 } // namespace ostrel::os
+
+namespace ostrel::discovery {
+class TNeighborhoodBrowser;
+} // namespace ostrel::discovery
 
 namespace ostrel::gui {
 
@@ -56,6 +61,7 @@ class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TNetworkController;
+class TNeighborhoodController;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -78,6 +84,9 @@ struct TMainServices {
   os::INetworkChangeWatcher* NetworkWatcher = nullptr;
   // HTTPS for the web lookups ("VirusTotal...", "Detect external IP...").
   os::IHttpClient* Http = nullptr;
+  // The network neighbourhood and the resolver of its names; without them acNN stays off.
+  discovery::TNeighborhoodBrowser* Neighborhood = nullptr;
+  os::IResolver* NameResolver = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -97,6 +106,8 @@ public:
   [[nodiscard]] TDeviceListModel& DeviceModel() const { return *FModel; }
   // The local-network side (interfaces, range detection, traffic chart); null without a source.
   [[nodiscard]] TNetworkController* Network() const { return FNetwork; }
+  // The "Network Neighborhood Scan" command; null without a neighbourhood browser.
+  [[nodiscard]] TNeighborhoodController* Neighborhood() const { return FNeighborhood; }
   [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
 
   void OpenFile(const QString& fileName);
@@ -239,6 +250,7 @@ private:
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;
+  TNeighborhoodController* FNeighborhood = nullptr;
   QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;
