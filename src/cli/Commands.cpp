@@ -1,3 +1,4 @@
+#include "cli/ADCommand.h"
 #include "cli/Cli.h"
 #include "cli/InterfacesCommand.h"
 #include "cli/LookupCommands.h"
@@ -81,6 +82,25 @@ const std::vector<TCommand>& Commands() {
            {"--timeout", "MS", "Collect answers for MS milliseconds (default 3000)."},
            {"--scan", "", "Put the devices into a list and scan their addresses."},
            {"--json", "", "Print JSON instead of the table."},
+       }},
+      {"ad",
+       "DOMAIN [OPTIONS]",
+       "List the computers of an Active Directory domain",
+       RunADCommand,
+       "Reads the computer objects of DOMAIN over LDAP, protected by StartTLS (or LDAPS with "
+       "--ldaps) with the server's certificate checked, and prints each computer's name, "
+       "description, operating system, domain, DNS host name and IPv4 addresses. With --user "
+       "the logon is a simple bind whose password comes from the environment variable "
+       "OSTREL_PASSWORD or a prompt without echo, never from the command line; without it, "
+       "the Kerberos ticket of the caller is used. Exit status 1 when the domain lists no "
+       "computer.",
+       {
+           {"--server", "HOST", "Ask the domain controller HOST (default: DOMAIN's own name)."},
+           {"--user", "USER", "Log on as USER (user, user@domain or DOMAIN\\user)."},
+           {"--ca-file", "FILE", "Trust the CA certificate in FILE as well.", "file"},
+           {"--ldaps", "", "Use LDAP over TLS (port 636) instead of StartTLS."},
+           {"--json", "", "Print JSON instead of the table."},
+           {"--csv", "", "Print semicolon-separated values."},
        }},
       {"interfaces",
        "[--json]",

@@ -162,6 +162,7 @@ lab_up() {
   lab_exec multi ip -6 addr add fd00:77::16/64 dev eth0 nodad
   lab_start_dnsmasq 192.0.2.13
   source "$LAB_HERE/roles/nbhood.sh"
+  source "$LAB_HERE/roles/addc.sh"
 }
 
 lab_wait_for() { # seconds command... : polls until the command succeeds
