@@ -1,6 +1,7 @@
 #include "core/Error.h"
 #include "core/Version.h"
 #include "core/discovery/NeighborhoodBrowser.h"
+#include "core/discovery/directory/ADObject.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
@@ -17,6 +18,7 @@
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/LdapDirectory.h"
 #include "platform/linux/LinuxNeighborhoodTransport.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
@@ -27,7 +29,9 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -140,6 +144,20 @@ int main(int argc, char** argv) {
                                                *backends.Resolver);
   services.Neighborhood = &neighborhood;
   services.NameResolver = backends.Resolver.get();
+  platform::linux_os::TLdapDirectory directory;
+  services.Directory = &directory;
+  services.ListDomains = [] {
+    auto read = [](const char* path) {
+      std::ifstream file(path);
+      return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::string> domains;
+    std::string domain = discovery::DefaultDirectoryDomain(
+        read("/etc/krb5.conf"), read("/etc/sssd/sssd.conf"), read("/etc/resolv.conf"));
+    if (!domain.empty())
+      domains.push_back(std::move(domain));
+    return domains;
+  };
   gui::TMainWindow window(theme, std::move(services));
   window.show();
   auto openFiles = [&window, &recent, &storage](const QStringList& names) {

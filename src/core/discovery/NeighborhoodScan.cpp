@@ -13,30 +13,40 @@ std::string NeighborhoodScanFinishedText(std::int64_t milliseconds) {
                      scan::ScanDurationText(milliseconds));
 }
 
+std::vector<net::TIPv4> ResolveIPv4(const std::string& name, os::IResolver& resolver) {
+  std::vector<net::TIPv4> found;
+  for (const auto& text : model::SplitCommaText(probes::GetIPv4AddressesByName(name, resolver)))
+    if (!text.empty())
+      found.push_back(net::StrToIPv4(text));
+  return found;
+}
+
+void PutRecordAtAddresses(model::TNetObject record, const std::vector<net::TIPv4>& at,
+                          devices::TDeviceList& list, std::vector<std::string>& addresses,
+                          const std::function<void(std::int64_t)>& listChanged) {
+  for (const net::TIPv4 address : at) {
+    record.IPv4 = address;
+    record.IPv4Address = net::IPv4ToStr(address);
+    addresses.push_back(record.IPv4Address);
+    std::int64_t count = 0;
+    list.ReplaceDevice(record, count);
+    if (listChanged)
+      listChanged(count);
+  }
+}
+
 std::vector<std::string>
 PutNeighborhoodDevices(const TNetworkWorkgroups& entries, devices::TDeviceList& list,
                        os::IResolver& resolver,
                        const std::function<void(std::int64_t)>& listChanged) {
   std::vector<std::string> addresses;
   for (const auto& entry : entries) {
-    std::vector<net::TIPv4> found = entry.Addresses;
-    if (found.empty())
-      for (const auto& text :
-           model::SplitCommaText(probes::GetIPv4AddressesByName(entry.Name, resolver)))
-        if (!text.empty())
-          found.push_back(net::StrToIPv4(text));
-    for (const net::TIPv4 address : found) {
-      model::TNetObject record;
-      record.MachineName = entry.Name;
-      record.Desc = model::ReplaceString(entry.Description, ";", ",");
-      record.IPv4 = address;
-      record.IPv4Address = net::IPv4ToStr(address);
-      addresses.push_back(record.IPv4Address);
-      std::int64_t count = 0;
-      list.ReplaceDevice(record, count);
-      if (listChanged)
-        listChanged(count);
-    }
+    model::TNetObject record;
+    record.MachineName = entry.Name;
+    record.Desc = model::ReplaceString(entry.Description, ";", ",");
+    PutRecordAtAddresses(
+        record, entry.Addresses.empty() ? ResolveIPv4(entry.Name, resolver) : entry.Addresses, list,
+        addresses, listChanged);
   }
   return addresses;
 }

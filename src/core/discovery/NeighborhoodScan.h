@@ -17,6 +17,15 @@ inline constexpr std::string_view kNeighborhoodScanStatus =
 // "Network Neighborhood scan finished (%s)" with the scan duration text.
 [[nodiscard]] std::string NeighborhoodScanFinishedText(std::int64_t milliseconds);
 
+// The IPv4 addresses of a name (empty when it does not resolve).
+[[nodiscard]] std::vector<net::TIPv4> ResolveIPv4(const std::string& name, os::IResolver& resolver);
+
+// Puts the record once per address into the list (replacing a record of the same address) and
+// appends the address texts to addresses.
+void PutRecordAtAddresses(model::TNetObject record, const std::vector<net::TIPv4>& at,
+                          devices::TDeviceList& list, std::vector<std::string>& addresses,
+                          const std::function<void(std::int64_t count)>& listChanged);
+
 // Puts a bare record (name, description with ";" made ",", address) for every address of every
 // entry into the list, replacing a record of the same address, and returns the address texts in
 // that order for the range scan. An entry without addresses is resolved by name; a name that

@@ -15,6 +15,7 @@
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/discovery/ADController.h"
 #include "gui/discovery/NeighborhoodController.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/lookups/LookupCommands.h"
@@ -201,6 +202,27 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
     connect(Action(QStringLiteral("acNN")), &QAction::triggered, FNeighborhood,
             &TNeighborhoodController::Run);
   }
+  if (FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr) {
+    const auto listDomains = FServices.ListDomains;
+    FAD = new TADController(
+        {this, FEngine.get(), &FOL, &FPrefs,
+         [this] {
+           FModel->Refresh();
+           SetCountTexts();
+           SetModified(true);
+           SetControls();
+         }},
+        *FServices.Directory, *FServices.NameResolver,
+        [listDomains] {
+          QStringList names;
+          if (listDomains)
+            for (const auto& name : listDomains())
+              names << QString::fromStdString(name);
+          return names;
+        },
+        this);
+    connect(Action(QStringLiteral("acAD")), &QAction::triggered, FAD, &TADController::Run);
+  }
   if (FServices.Network != nullptr) {
     FNetwork = new TNetworkController(
         {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
@@ -338,8 +360,11 @@ void TMainWindow::CreateActions() {
   }
   const bool neighborhood =
       FEngine != nullptr && FServices.Neighborhood != nullptr && FServices.NameResolver != nullptr;
+  const bool directory =
+      FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr;
   for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
-    if (neighborhood && std::string_view(name) == "acNN")
+    if ((neighborhood && std::string_view(name) == "acNN") ||
+        (directory && std::string_view(name) == "acAD"))
       continue;
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,7 @@ class TLayoutManagerMRU;
 namespace ostrel::os {
 class INetworkChangeWatcher;
 class INetworkSource;
+class IDirectory;
 class IResolver;
 } // namespace ostrel::os
 
@@ -62,6 +64,7 @@ class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TNetworkController;
 class TNeighborhoodController;
+class TADController;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -87,6 +90,9 @@ struct TMainServices {
   // The network neighbourhood and the resolver of its names; without them acNN stays off.
   discovery::TNeighborhoodBrowser* Neighborhood = nullptr;
   os::IResolver* NameResolver = nullptr;
+  // The directory for acAD (with NameResolver), and the machine's own domains for its "List".
+  os::IDirectory* Directory = nullptr;
+  std::function<std::vector<std::string>()> ListDomains = {};
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -108,6 +114,8 @@ public:
   [[nodiscard]] TNetworkController* Network() const { return FNetwork; }
   // The "Network Neighborhood Scan" command; null without a neighbourhood browser.
   [[nodiscard]] TNeighborhoodController* Neighborhood() const { return FNeighborhood; }
+  // The "Active Directory Scan" command; null without a directory.
+  [[nodiscard]] TADController* ActiveDirectory() const { return FAD; }
   [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
 
   void OpenFile(const QString& fileName);
@@ -251,6 +259,7 @@ private:
   TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;
   TNeighborhoodController* FNeighborhood = nullptr;
+  TADController* FAD = nullptr; // the directory reader's command
   QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;
