@@ -1,7 +1,9 @@
 #include "cli/ADCommand.h"
 #include "cli/PlainText.h"
+#include "cli/ScanCommand.h"
 #include "core/discovery/directory/ADObject.h"
 #include "core/discovery/directory/ActiveDirectory.h"
+#include "core/discovery/directory/DirectoryScan.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/NameResolution.h"
 #include "platform/linux/LdapDirectory.h"
@@ -9,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
@@ -53,12 +56,15 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
   platform::linux_os::TLdapDirectory directory;
   discovery::TVarlo_AD ad(directory);
   std::string format = "table";
+  bool scan = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
     auto value = [&]() -> std::string { return hasValue ? args[++i] : std::string{}; };
     if (arg == "--json" || arg == "--csv")
       format = arg.substr(2);
+    else if (arg == "--scan")
+      scan = true;
     else if (arg == "--ldaps")
       ad.Ldaps = true;
     else if ((arg == "--server" || arg == "--user" || arg == "--ca-file") && !hasValue) {
@@ -86,7 +92,31 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
   }
   if (!ad.User.empty())
     ad.Password = ReadPassword(ad.User, context.Err);
-  context.Err << "Performing Active Directory scan...\n";
+  context.Err << discovery::kADScanStatus << "\n";
+  auto backends = platform::linux_os::MakeProbeBackends();
+  if (scan) {
+    // The computers that resolve, as bare records, then the range scan over their addresses.
+    const auto start = std::chrono::steady_clock::now();
+    devices::TDeviceList list;
+    std::vector<std::string> texts;
+    try {
+      texts = discovery::PutDirectoryDevices(ad, list, *backends.Resolver, {}, nullptr);
+    } catch (const EOstrelError& error) {
+      context.Err << "ostrel-cli ad: " << error.what() << "\n";
+      return kExitBadInput;
+    }
+    std::vector<net::TIPv4> addresses;
+    for (const auto& text : texts)
+      addresses.push_back(net::StrToIPv4(text));
+    const TCliProbes probes = MakeSystemHostProbes(backends, context);
+    const int code = RunListScan(list, addresses, format == "json", context, *probes.Probes);
+    context.Err << discovery::ADScanFinishedText(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count())
+                << "\n";
+    return code;
+  }
   try {
     ad.RefreshDomain();
     ad.RefreshComputers();
@@ -94,7 +124,6 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
     context.Err << "ostrel-cli ad: " << error.what() << "\n";
     return kExitBadInput;
   }
-  auto backends = platform::linux_os::MakeProbeBackends();
   std::vector<std::vector<std::string>> rows;
   for (const auto& computer : ad.Computers()) {
     const model::TNetObject record = discovery::ComputerToNetObject(computer, ad.Domain(), {});

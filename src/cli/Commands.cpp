@@ -99,6 +99,7 @@ const std::vector<TCommand>& Commands() {
            {"--user", "USER", "Log on as USER (user, user@domain or DOMAIN\\user)."},
            {"--ca-file", "FILE", "Trust the CA certificate in FILE as well.", "file"},
            {"--ldaps", "", "Use LDAP over TLS (port 636) instead of StartTLS."},
+           {"--scan", "", "Put the computers that resolve into a list and scan them."},
            {"--json", "", "Print JSON instead of the table."},
            {"--csv", "", "Print semicolon-separated values."},
        }},

@@ -47,6 +47,13 @@ ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- ad.lab.test --server dc1.ad.lab.test --
 expect_eq "LDAPS: exit code ($ERR)" "$CODE" "0"
 expect_eq "CSV: header and 301 lines" "$(printf '%s\n' "$OUT" | wc -l)" "302"
 
+# --scan: the computers that resolve (the DC), as records, then scanned.
+ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- "${common[@]}" --user Administrator --scan --json
+expect_eq "--scan: exit code" "$CODE" "0"
+scanned=$(python3 -c 'import json,sys
+print(" ".join(d["IPv4"] + "/" + d["MachineName"] + "/" + d["Domain"] + "/" + d["MAC"] for d in json.loads(sys.argv[1])))' "$OUT")
+expect_eq "--scan: the DC scanned" "$scanned" "192.0.2.40/DC1/AD/02-00-00-00-00-28"
+
 # The errors the user sees, in plain words.
 ad OSTREL_PASSWORD=wrong -- "${common[@]}" --user Administrator
 expect_eq "wrong password" "$ERR" \
