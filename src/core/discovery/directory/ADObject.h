@@ -9,8 +9,11 @@
 
 namespace ostrel::discovery {
 
+// The program's established names of the directory kinds.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class TADProvider { adLDAP, adWinNT, adNDS };
 enum class TADObjectType { adCommon, adDomain, adUser, adComputer, adGroup };
+// NOLINTEND(readability-identifier-naming)
 
 // One value of a directory attribute; a multi-valued attribute gives one per value, in the
 // directory's order. Value is the converted value's text (see DirectoryValues.h).

@@ -17,7 +17,7 @@ namespace ostrel::discovery {
 
 // The directory reader: the domain object, its computers, users and groups. A failure to reach
 // or log on to the directory raises os::EDirectoryError and leaves the lists as they were.
-class TVarlo_AD {
+class TVarlo_AD { // NOLINT(readability-identifier-naming): the reader's established name
 public:
   explicit TVarlo_AD(os::IDirectory& directory) : FDirectory(directory) {}
 
