@@ -8,6 +8,7 @@
 #include "core/probes/NameResolution.h"
 #include "platform/linux/LdapDirectory.h"
 #include "platform/linux/ProbeBackends.h"
+#include "platform/linux/ResolvSrvLookup.h"
 
 #include <fmt/format.h>
 
@@ -54,7 +55,9 @@ std::string ReadPassword(const std::string& user, std::ostream& err) {
 
 int RunADCommand(const TArgs& args, TCliContext& context) {
   platform::linux_os::TLdapDirectory directory;
+  platform::linux_os::TResolvSrvLookup locator;
   discovery::TVarlo_AD ad(directory);
+  ad.Locator = &locator;
   std::string format = "table";
   bool scan = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -95,7 +95,9 @@ const std::vector<TCommand>& Commands() {
        "the Kerberos ticket of the caller is used. Exit status 1 when the domain lists no "
        "computer.",
        {
-           {"--server", "HOST", "Ask the domain controller HOST (default: DOMAIN's own name)."},
+           {"--server", "HOST",
+            "Ask the domain controller HOST (default: the first the DNS service records "
+            "_ldap._tcp.dc._msdcs.DOMAIN name, else DOMAIN's own name)."},
            {"--user", "USER", "Log on as USER (user, user@domain or DOMAIN\\user)."},
            {"--ca-file", "FILE", "Trust the CA certificate in FILE as well.", "file"},
            {"--ldaps", "", "Use LDAP over TLS (port 636) instead of StartTLS."},

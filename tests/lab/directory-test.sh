@@ -42,6 +42,10 @@ dc=$(python3 -c 'import json,sys
 print([c["DNSHostName"] + "|" + c["Addresses"] for c in json.loads(sys.argv[1]) if c["Name"] == "DC1"][0])' "$OUT")
 expect_eq "the DC resolves" "$dc" "dc1.ad.lab.test|192.0.2.40"
 
+# Without --server: the domain controller comes from the domain's SRV records.
+ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- ad.lab.test --ca-file "$LAB_AD_CA" --user Administrator --csv
+expect_eq "DC from the SRV records: exit code ($ERR)" "$CODE" "0"
+
 # LDAPS too, and the user in DOMAIN\user form.
 ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- ad.lab.test --server dc1.ad.lab.test --ca-file "$LAB_AD_CA" --user 'ADLAB\Administrator' --ldaps --csv
 expect_eq "LDAPS: exit code ($ERR)" "$CODE" "0"

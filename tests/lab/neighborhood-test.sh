@@ -31,7 +31,8 @@ for e in json.loads(sys.argv[1]):
 json="[]"
 for _ in $(seq 1 20); do
   json=$(run_table 2>"$LAB_DIR/stderr") || true
-  count=$(python3 -c 'import json,sys; print(len(json.loads(sys.argv[1])))' "$json")
+  count=$(python3 -c 'import json,sys; print(len(json.loads(sys.argv[1])))' "$json" 2>/dev/null) ||
+    count=0
   [ "$count" -ge 4 ] && break
   sleep 1
 done

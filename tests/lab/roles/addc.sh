@@ -22,7 +22,10 @@ lab_role_addc() {
   }
   lab_start addc samba samba -i -M single -s "$dir/etc/smb.conf"
   # The scanner reaches the controller by the name its certificate carries.
-  echo "192.0.2.40 dc1.ad.lab.test dc1 ad.lab.test" >"/etc/netns/$(lab_ns scanner)/hosts"
+  echo "192.0.2.40 dc1.ad.lab.test dc1" >"/etc/netns/$(lab_ns scanner)/hosts"
+  # The controller's DNS (which forwards the lab's other names) serves the domain's SRV records.
+  printf 'nameserver 192.0.2.40\noptions timeout:1 attempts:2\n' \
+    >"/etc/netns/$(lab_ns scanner)/resolv.conf"
   lab_wait_for 60 test -s "$LAB_AD_CA" || { echo "lab: no TLS CA from samba" >&2; return 1; }
   local count=${LAB_AD_COMPUTERS:-300} i ldif="$dir/computers.ldif"
   : >"$ldif"

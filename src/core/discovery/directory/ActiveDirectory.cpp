@@ -1,7 +1,10 @@
 #include "core/discovery/directory/ActiveDirectory.h"
 
 #include "core/discovery/directory/DirectoryValues.h"
+#include "core/discovery/neighborhood/DnsSd.h"
+
 #include "core/settings/SameText.h"
+#include <algorithm>
 
 namespace ostrel::discovery {
 
@@ -47,6 +50,30 @@ std::string DomainToBaseDn(std::string_view domain) {
   return dn;
 }
 
+std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer) {
+  struct TTarget {
+    std::string Host;
+    std::uint16_t Priority = 0;
+    std::uint16_t Weight = 0;
+  };
+  std::vector<TTarget> targets;
+  const auto message = DecodeDnsMessage(answer);
+  if (!message || !message->Response || (message->Flags & 0x0F) != 0)
+    return {};
+  for (const auto& record : message->Records)
+    if (record.Type == static_cast<std::uint16_t>(TDnsType::SRV) && !record.Target.empty() &&
+        record.Target != ".")
+      targets.push_back({record.Target, record.Priority, record.Weight});
+  std::stable_sort(targets.begin(), targets.end(), [](const TTarget& a, const TTarget& b) {
+    return a.Priority != b.Priority ? a.Priority < b.Priority : a.Weight > b.Weight;
+  });
+  std::vector<std::string> hosts;
+  for (const auto& target : targets)
+    if (std::find(hosts.begin(), hosts.end(), target.Host) == hosts.end())
+      hosts.push_back(target.Host);
+  return hosts;
+}
+
 TADObject EntryToObject(const os::TDirectoryEntry& entry, TADObjectType type) {
   TADObject object;
   object.ObjectType = type;
@@ -81,7 +108,15 @@ std::vector<TADObject> TVarlo_AD::Read(const std::string& filter, TADObjectType 
                                        const os::TCancelCounter* cancel) {
   ResolveDomain();
   os::TDirectoryConnection connection;
-  connection.Host = Server.empty() ? ADDatabase : Server;
+  connection.Host = Server;
+  if (connection.Host.empty() && Locator != nullptr) {
+    const auto controllers =
+        DomainControllersOf(Locator->QuerySrv("_ldap._tcp.dc._msdcs." + ADDatabase));
+    if (!controllers.empty())
+      connection.Host = controllers.front();
+  }
+  if (connection.Host.empty())
+    connection.Host = ADDatabase; // the domain's own address records name its controllers
   connection.Ldaps = Ldaps;
   connection.CaFile = CaFile;
   // A user without a password logs on as the caller (Kerberos), never with an empty password.

@@ -2,7 +2,9 @@
 
 #include "core/discovery/directory/ADObject.h"
 #include "core/os/Directory.h"
+#include "core/os/SrvLookup.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ namespace ostrel::discovery {
 
 // "lab.example" -> "DC=lab,DC=example".
 [[nodiscard]] std::string DomainToBaseDn(std::string_view domain);
+
+// The domain controllers an SRV answer names, best first: lowest priority, then highest weight.
+[[nodiscard]] std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer);
 
 // A directory entry as an object: binary SIDs and GUIDs as their texts, times and numbers as
 // the directory wrote them, one property per value.
@@ -29,6 +34,8 @@ public:
   std::string Password;
   std::string CaFile;
   bool Ldaps = false;
+  // Finds the domain controllers (_ldap._tcp.dc._msdcs.DOMAIN) when no server is set.
+  os::ISrvLookup* Locator = nullptr;
 
   void RefreshDomain(const os::TCancelCounter* cancel = nullptr);
   void RefreshComputers(const os::TCancelCounter* cancel = nullptr);

@@ -149,8 +149,8 @@ std::optional<TDnsMessage> DecodeDnsMessage(std::span<const std::uint8_t> messag
     case TDnsType::SRV: {
       if (length < 7)
         return std::nullopt;
-      reader.Word(); // priority
-      reader.Word(); // weight
+      record.Priority = reader.Word();
+      record.Weight = reader.Word();
       record.Port = reader.Word();
       auto target = reader.Name();
       if (!target || reader.Position() > end)

@@ -24,6 +24,8 @@ struct TDnsRecord {
   std::uint16_t Type = 0;
   std::string Target;             // PTR: the name pointed to; SRV: the target host
   std::uint16_t Port = 0;         // SRV
+  std::uint16_t Priority = 0;     // SRV
+  std::uint16_t Weight = 0;       // SRV
   net::TIPv4 Address;             // A
   std::vector<std::string> Texts; // TXT strings
   std::vector<std::uint8_t> Data; // the raw data of any other type

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace ostrel::discovery {
 namespace {
 
@@ -92,6 +94,76 @@ TEST(ActiveDirectoryTest, AFailedReadKeepsTheListsAsTheyWere) {
   EXPECT_THROW(ad.RefreshComputers(), os::EDirectoryError);
   EXPECT_THROW(ad.RefreshDomain(), os::EDirectoryError);
   EXPECT_EQ(ad.Computers().size(), 1U);
+}
+
+} // namespace
+} // namespace ostrel::discovery
+
+namespace ostrel::discovery {
+namespace {
+
+// An SRV answer: header, then each (priority, weight, target) as a record of the query name.
+std::vector<std::uint8_t> SrvAnswer(const std::vector<std::tuple<int, int, std::string>>& targets,
+                                    std::uint8_t rcode = 0) {
+  std::vector<std::uint8_t> out = {0, 1, 0x81, static_cast<std::uint8_t>(0x80 | rcode),
+                                   0, 0, 0,    static_cast<std::uint8_t>(targets.size()),
+                                   0, 0, 0,    0};
+  for (const auto& [priority, weight, host] : targets) {
+    std::vector<std::uint8_t> name;
+    std::string_view rest = host;
+    while (!rest.empty()) {
+      const auto dot = rest.find('.');
+      const auto label = rest.substr(0, dot);
+      name.push_back(static_cast<std::uint8_t>(label.size()));
+      name.insert(name.end(), label.begin(), label.end());
+      rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
+    }
+    name.push_back(0);
+    out.insert(out.end(),
+               {1, 'x', 0, 0, 33, 0, 1, 0, 0, 0, 60, 0, static_cast<std::uint8_t>(6 + name.size()),
+                0, static_cast<std::uint8_t>(priority), 0, static_cast<std::uint8_t>(weight), 1,
+                0x85});
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  return out;
+}
+
+class TFakeSrv final : public os::ISrvLookup {
+public:
+  std::vector<std::uint8_t> Answer;
+  std::vector<std::string> Asked;
+  std::vector<std::uint8_t> QuerySrv(const std::string& name) override {
+    Asked.push_back(name);
+    return Answer;
+  }
+};
+
+TEST(ActiveDirectoryTest, DomainControllersComeFromServiceRecordsBestFirst) {
+  EXPECT_EQ(DomainControllersOf(SrvAnswer({{10, 5, "dc2.corp.example"},
+                                           {0, 10, "dc1.corp.example"},
+                                           {10, 50, "dc3.corp.example"},
+                                           {0, 10, "dc1.corp.example"}})),
+            (std::vector<std::string>{"dc1.corp.example", "dc3.corp.example", "dc2.corp.example"}));
+  EXPECT_TRUE(DomainControllersOf(SrvAnswer({{0, 0, "dc1.corp.example"}}, 3)).empty()); // NXDOMAIN
+  EXPECT_TRUE(DomainControllersOf({}).empty());
+
+  TFakeDirectory directory;
+  TFakeSrv locator;
+  locator.Answer = SrvAnswer({{0, 100, "dc9.corp.example"}});
+  TVarlo_AD ad(directory);
+  ad.Locator = &locator;
+  ad.ADDatabase = "corp.example";
+  ad.RefreshComputers();
+  EXPECT_EQ(locator.Asked, std::vector<std::string>{"_ldap._tcp.dc._msdcs.corp.example"});
+  EXPECT_EQ(directory.Connections.back().Host, "dc9.corp.example");
+  // No record: the domain's own name; a server set by hand is asked without a lookup.
+  locator.Answer.clear();
+  ad.RefreshComputers();
+  EXPECT_EQ(directory.Connections.back().Host, "corp.example");
+  ad.Server = "10.0.0.2";
+  ad.RefreshComputers();
+  EXPECT_EQ(directory.Connections.back().Host, "10.0.0.2");
+  EXPECT_EQ(locator.Asked.size(), 2U);
 }
 
 } // namespace
