@@ -23,6 +23,7 @@
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
+#include "platform/linux/ResolvSrvLookup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
   services.NameResolver = backends.Resolver.get();
   platform::linux_os::TLdapDirectory directory;
   services.Directory = &directory;
+  platform::linux_os::TResolvSrvLookup dcLocator;
+  services.DcLocator = &dcLocator;
   services.ListDomains = [] {
     auto read = [](const char* path) {
       std::ifstream file(path);

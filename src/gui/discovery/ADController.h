@@ -26,6 +26,8 @@ public:
 
   void Run();
   void SetAsk(TAsk ask) { FAsk = std::move(ask); }
+  // Finds the domain controllers by their service records (null: the domain's own name).
+  void SetLocator(os::ISrvLookup* locator) { FAD.Locator = locator; }
   [[nodiscard]] const discovery::TVarlo_AD& Directory() const { return FAD; }
 
 private:

@@ -221,6 +221,7 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
           return names;
         },
         this);
+    FAD->SetLocator(FServices.DcLocator);
     connect(Action(QStringLiteral("acAD")), &QAction::triggered, FAD, &TADController::Run);
   }
   if (FServices.Network != nullptr) {

@@ -46,6 +46,7 @@ namespace ostrel::os {
 class INetworkChangeWatcher;
 class INetworkSource;
 class IDirectory;
+class ISrvLookup;
 class IResolver;
 } // namespace ostrel::os
 
@@ -92,6 +93,7 @@ struct TMainServices {
   os::IResolver* NameResolver = nullptr;
   // The directory for acAD (with NameResolver), and the machine's own domains for its "List".
   os::IDirectory* Directory = nullptr;
+  os::ISrvLookup* DcLocator = nullptr; // the domain controllers' service records
   std::function<std::vector<std::string>()> ListDomains = {};
 };
 
