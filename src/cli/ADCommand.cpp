@@ -6,6 +6,7 @@
 #include "core/discovery/directory/DirectoryScan.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/NameResolution.h"
+#include "platform/linux/DefaultDomain.h"
 #include "platform/linux/LdapDirectory.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/ResolvSrvLookup.h"
@@ -93,6 +94,8 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
       return kExitBadInput;
     }
   }
+  if (ad.ADDatabase.empty() && ad.User.find('\\') == std::string::npos)
+    ad.ADDatabase = platform::linux_os::ReadDefaultDirectoryDomain(); // this machine's domain
   if (!ad.User.empty())
     ad.Password = ReadPassword(ad.User, context.Err);
   context.Err << discovery::kADScanStatus << "\n";

@@ -84,7 +84,7 @@ const std::vector<TCommand>& Commands() {
            {"--json", "", "Print JSON instead of the table."},
        }},
       {"ad",
-       "DOMAIN [OPTIONS]",
+       "[DOMAIN] [OPTIONS]",
        "List the computers of an Active Directory domain",
        RunADCommand,
        "Reads the computer objects of DOMAIN over LDAP, protected by StartTLS (or LDAPS with "
@@ -92,8 +92,9 @@ const std::vector<TCommand>& Commands() {
        "description, operating system, domain, DNS host name and IPv4 addresses. With --user "
        "the logon is a simple bind whose password comes from the environment variable "
        "OSTREL_PASSWORD or a prompt without echo, never from the command line; without it, "
-       "the Kerberos ticket of the caller is used. Exit status 1 when the domain lists no "
-       "computer.",
+       "the Kerberos ticket of the caller is used. Without DOMAIN, this machine's domain is read "
+       "(the Kerberos default realm, the sssd domain or the resolver's search domain). Exit "
+       "status 1 when the domain lists no computer.",
        {
            {"--server", "HOST",
             "Ask the domain controller HOST (default: the first the DNS service records "

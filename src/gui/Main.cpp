@@ -1,7 +1,6 @@
 #include "core/Error.h"
 #include "core/Version.h"
 #include "core/discovery/NeighborhoodBrowser.h"
-#include "core/discovery/directory/ADObject.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
@@ -18,6 +17,7 @@
 #include "gui/settings/MainSettings.h"
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "platform/linux/DefaultDomain.h"
 #include "platform/linux/LdapDirectory.h"
 #include "platform/linux/LinuxNeighborhoodTransport.h"
 #include "platform/linux/LinuxNetworkSource.h"
@@ -30,9 +30,7 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -150,14 +148,8 @@ int main(int argc, char** argv) {
   platform::linux_os::TResolvSrvLookup dcLocator;
   services.DcLocator = &dcLocator;
   services.ListDomains = [] {
-    auto read = [](const char* path) {
-      std::ifstream file(path);
-      return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    };
     std::vector<std::string> domains;
-    std::string domain = discovery::DefaultDirectoryDomain(
-        read("/etc/krb5.conf"), read("/etc/sssd/sssd.conf"), read("/etc/resolv.conf"));
-    if (!domain.empty())
+    if (std::string domain = platform::linux_os::ReadDefaultDirectoryDomain(); !domain.empty())
       domains.push_back(std::move(domain));
     return domains;
   };
