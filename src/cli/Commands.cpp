@@ -1,6 +1,8 @@
+#include "cli/ADCommand.h"
 #include "cli/Cli.h"
 #include "cli/InterfacesCommand.h"
 #include "cli/LookupCommands.h"
+#include "cli/NeighborhoodCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommands.h"
@@ -114,6 +116,45 @@ const std::vector<TCommand>& Commands() {
        {{"--user", "USER", "Log on as USER; the host must accept the password."},
         {"--domain", "DOMAIN", "The domain or workgroup of USER."},
         {"--json", "", "Print JSON instead of the table."}}},
+      {"neighborhood",
+       "--interface IF [OPTIONS]",
+       "List the devices of the network neighbourhood (and scan them with --scan)",
+       RunNeighborhoodCommand,
+       "Asks the local network on the interface IF, all at once: WS-Discovery (Windows "
+       "computers, printers), multicast DNS service discovery (printers, NAS, Linux hosts), "
+       "SSDP (routers, media devices) and the NetBIOS name service. The answers are merged by "
+       "address into one line per device with its name, description, workgroup, addresses and "
+       "the protocols that saw it. Queries leave through IF only. Exit status 1 when nothing "
+       "answered.",
+       {
+           {"-i, --interface", "IF", "Ask on the network interface IF (required)."},
+           {"--timeout", "MS", "Collect answers for MS milliseconds (default 3000)."},
+           {"--scan", "", "Put the devices into a list and scan their addresses."},
+           {"--json", "", "Print JSON instead of the table."},
+       }},
+      {"ad",
+       "[DOMAIN] [OPTIONS]",
+       "List the computers of an Active Directory domain",
+       RunADCommand,
+       "Reads the computer objects of DOMAIN over LDAP, protected by StartTLS (or LDAPS with "
+       "--ldaps) with the server's certificate checked, and prints each computer's name, "
+       "description, operating system, domain, DNS host name and IPv4 addresses. With --user "
+       "the logon is a simple bind whose password comes from the environment variable "
+       "OSTREL_PASSWORD or a prompt without echo, never from the command line; without it, "
+       "the Kerberos ticket of the caller is used. Without DOMAIN, this machine's domain is read "
+       "(the Kerberos default realm, the sssd domain or the resolver's search domain). Exit "
+       "status 1 when the domain lists no computer.",
+       {
+           {"--server", "HOST",
+            "Ask the domain controller HOST (default: the first the DNS service records "
+            "_ldap._tcp.dc._msdcs.DOMAIN name, else DOMAIN's own name)."},
+           {"--user", "USER", "Log on as USER (user, user@domain or DOMAIN\\user)."},
+           {"--ca-file", "FILE", "Trust the CA certificate in FILE as well.", "file"},
+           {"--ldaps", "", "Use LDAP over TLS (port 636) instead of StartTLS."},
+           {"--scan", "", "Put the computers that resolve into a list and scan them."},
+           {"--json", "", "Print JSON instead of the table."},
+           {"--csv", "", "Print semicolon-separated values."},
+       }},
       {"interfaces",
        "[--json]",
        "Print this machine's network interfaces, addresses and servers",

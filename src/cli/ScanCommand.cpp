@@ -325,31 +325,12 @@ std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> de
 
 } // namespace
 
-int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
-                bool icmpAvailable, const scan::TTargetResolver& resolve,
-                scan::IDeepStage* deepStage, const TStoredCredsReader& storedCreds) {
-  TScanOptions options;
-  try {
-    options = ParseScanOptions(args, resolve);
-    AddCommandLineLogin(options, context);
-  } catch (const EOstrelError& error) { // a usage or target error: nothing was probed
-    context.Err << "ostrel-cli scan: " << error.what() << "\n";
-    return kExitBadInput;
-  }
-  if (options.Prefs.Extra && storedCreds) {
-    try {
-      auto stored = storedCreds();
-      options.Prefs.Creds.insert(options.Prefs.Creds.end(), stored.begin(), stored.end());
-    } catch (const EOstrelError& error) {
-      context.Err << "ostrel-cli scan: the stored credentials are not available: " << error.what()
-                  << "\n";
-    }
-  }
-  if (options.Prefs.ICMP && !icmpAvailable)
-    context.Err << probes::kIcmpUnavailableMessage << "\n";
+namespace {
 
+// Scans the addresses into the list (which may hold records already) and prints what it holds.
+int ScanAndPrint(const TScanOptions& options, devices::TDeviceList& list, TCliContext& context,
+                 scan::IHostProbes& probes, scan::IDeepStage* deepStage) {
   const bool terminal = &context.Err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-  devices::TDeviceList list;
   TCliMainThread mainThread;
   TCliObserver observer(context.Err, terminal);
   {
@@ -382,6 +363,57 @@ int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& prob
   return found.empty() ? kExitNothingFound : kExitOk;
 }
 
+} // namespace
+
+int RunScanWith(const TArgs& args, TCliContext& context, scan::IHostProbes& probes,
+                bool icmpAvailable, const scan::TTargetResolver& resolve,
+                scan::IDeepStage* deepStage, const TStoredCredsReader& storedCreds) {
+  TScanOptions options;
+  try {
+    options = ParseScanOptions(args, resolve);
+    AddCommandLineLogin(options, context);
+  } catch (const EOstrelError& error) { // a usage or target error: nothing was probed
+    context.Err << "ostrel-cli scan: " << error.what() << "\n";
+    return kExitBadInput;
+  }
+  if (options.Prefs.Extra && storedCreds) {
+    try {
+      auto stored = storedCreds();
+      options.Prefs.Creds.insert(options.Prefs.Creds.end(), stored.begin(), stored.end());
+    } catch (const EOstrelError& error) {
+      context.Err << "ostrel-cli scan: the stored credentials are not available: " << error.what()
+                  << "\n";
+    }
+  }
+  if (options.Prefs.ICMP && !icmpAvailable)
+    context.Err << probes::kIcmpUnavailableMessage << "\n";
+  devices::TDeviceList list;
+  return ScanAndPrint(options, list, context, probes, deepStage);
+}
+
+int RunListScan(devices::TDeviceList& list, const std::vector<net::TIPv4>& addresses, bool json,
+                TCliContext& context, scan::IHostProbes& probes) {
+  TScanOptions options;
+  options.Addresses = addresses;
+  options.Json = json;
+  return ScanAndPrint(options, list, context, probes, nullptr);
+}
+
+TCliProbes MakeSystemHostProbes(platform::linux_os::TProbeBackends& backends,
+                                TCliContext& context) {
+  TCliProbes result;
+  try {
+    result.Tables = std::make_unique<refdata::TReferenceTables>();
+  } catch (const EOstrelError& error) {
+    context.Err << "ostrel-cli: vendor names are not available: " << error.what() << "\n";
+  }
+  result.Probes = std::make_unique<scan::TSystemHostProbes>(scan::TProbeServices{
+      *backends.Icmp, *backends.NodeStatus, *backends.Resolver, *backends.TcpConnector,
+      *backends.ArpRequester, *backends.ArpCache, *backends.LocalAdapters, result.Tables.get()});
+  result.Probes->SetSweepOpener(platform::linux_os::OpenSweepSockets);
+  return result;
+}
+
 int RunScanCommand(const TArgs& args, TCliContext& context) {
   TArgs scanArgs = args;
   platform::linux_os::TLinuxNetworkSource network;
@@ -389,20 +421,10 @@ int RunScanCommand(const TArgs& args, TCliContext& context) {
   if (!ExpandLocalRange(scanArgs, context, config))
     return kExitNothingFound;
   platform::linux_os::TProbeBackends backends = platform::linux_os::MakeProbeBackends();
-  std::optional<refdata::TReferenceTables> tables;
-  try {
-    tables.emplace();
-  } catch (const EOstrelError& error) {
-    context.Err << "ostrel-cli scan: vendor names are not available: " << error.what() << "\n";
-  }
-  scan::TSystemHostProbes probes(
-      scan::TProbeServices{*backends.Icmp, *backends.NodeStatus, *backends.Resolver,
-                           *backends.TcpConnector, *backends.ArpRequester, *backends.ArpCache,
-                           *backends.LocalAdapters, tables ? &*tables : nullptr});
-  probes.SetSweepOpener(platform::linux_os::OpenSweepSockets);
+  const TCliProbes probes = MakeSystemHostProbes(backends, context);
   const auto deepBackends = platform::linux_os::MakeDeepBackends();
   scan::TDeepScan deepStage(deepBackends->Services());
-  return RunScanWith(scanArgs, context, probes, backends.Icmp->IsAvailable(),
+  return RunScanWith(scanArgs, context, *probes.Probes, backends.Icmp->IsAvailable(),
                      scan::MakeTargetResolver(*backends.Resolver), &deepStage, ReadSettingsCreds);
 }
 

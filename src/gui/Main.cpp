@@ -1,5 +1,6 @@
 #include "core/Error.h"
 #include "core/Version.h"
+#include "core/discovery/NeighborhoodBrowser.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
 #include "core/refdata/ReferenceTables.h"
@@ -18,10 +19,14 @@
 #include "gui/widgets/Theme.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/DeepBackends.h"
+#include "platform/linux/DefaultDomain.h"
+#include "platform/linux/LdapDirectory.h"
+#include "platform/linux/LinuxNeighborhoodTransport.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxSweepSockets.h"
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
+#include "platform/linux/ResolvSrvLookup.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -141,6 +146,21 @@ int main(int argc, char** argv) {
   services.ResolveTargets = scan::MakeTargetResolver(*backends.Resolver);
   services.Resolve = [&backends](const std::string& name) {
     return SplitAddresses(probes::GetIPv4AddressesByName(name, *backends.Resolver));
+  };
+  platform::linux_os::TLinuxNeighborhoodTransport neighborhoodTransport;
+  discovery::TNeighborhoodBrowser neighborhood(neighborhoodTransport, *backends.NodeStatus,
+                                               *backends.Resolver);
+  services.Neighborhood = &neighborhood;
+  services.NameResolver = backends.Resolver.get();
+  platform::linux_os::TLdapDirectory directory;
+  services.Directory = &directory;
+  platform::linux_os::TResolvSrvLookup dcLocator;
+  services.DcLocator = &dcLocator;
+  services.ListDomains = [] {
+    std::vector<std::string> domains;
+    if (std::string domain = platform::linux_os::ReadDefaultDirectoryDomain(); !domain.empty())
+      domains.push_back(std::move(domain));
+    return domains;
   };
   gui::TMainWindow window(theme, std::move(services));
   window.show();

@@ -167,6 +167,8 @@ lab_up() {
   lab_start_dnsmasq 192.0.2.13
   lab_start_samba_roles
   lab_start_snmp_roles
+  source "$LAB_HERE/roles/nbhood.sh"
+  source "$LAB_HERE/roles/addc.sh"
 }
 
 lab_wait_for() { # seconds command... : polls until the command succeeds

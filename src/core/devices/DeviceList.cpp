@@ -39,6 +39,22 @@ int TDeviceList::AddDevice(int index, const model::TNetObject& record, bool upda
   return index;
 }
 
+int TDeviceList::ReplaceDevice(const model::TNetObject& record, std::int64_t& count) {
+  const TLock lock(FLock);
+  int index = IndexOfIPv4Locked(record.IPv4);
+  if (index == -1) {
+    index = static_cast<int>(FItems.size());
+    FItems.push_back(record);
+    FHand.emplace_back();
+  } else {
+    FItems[static_cast<std::size_t>(index)] = record;
+    FHand[static_cast<std::size_t>(index)] = THand{};
+  }
+  FItems[static_cast<std::size_t>(index)].Modified = true;
+  count = static_cast<std::int64_t>(FItems.size());
+  return index;
+}
+
 std::uint64_t TDeviceList::HandStamp() const {
   const TLock lock(FLock);
   return FStamp;

@@ -34,6 +34,9 @@ public:
   // list count. Returns the record's position, or -1 when nothing was stored.
   int AddDevice(int index, const model::TNetObject& record, bool updateOnly, std::int64_t& count);
 
+  // Replaces the first record with the same IPv4 by this one (marked modified), or appends it.
+  // The replaced record's hand-change marks go with it. Returns the record's position.
+  int ReplaceDevice(const model::TNetObject& record, std::int64_t& count);
   // The count of hand changes (Add..., Edit..., Delete, Clear, Clear list, Open, New) so far. A
   // scan task takes it when it starts and hands it to ReportDevice.
   [[nodiscard]] std::uint64_t HandStamp() const;

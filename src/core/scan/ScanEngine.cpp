@@ -8,6 +8,8 @@
 #include "core/scan/ScanTexts.h"
 
 #include <exception>
+#include <future>
+#include <string_view>
 #include <utility>
 
 namespace ostrel::scan {
@@ -409,6 +411,43 @@ TScanEngine::RunIPRangeCommandWith(const std::function<std::vector<net::TIPv4>()
       texts.push_back(net::IPv4ToStr(address));
     count = texts.size();
     IPRangeScan(texts, prefs);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return count;
+}
+
+std::size_t
+TScanEngine::RunSourceCommand(std::string_view startText,
+                              const std::function<std::string(std::int64_t)>& finishedText,
+                              const TGatherAddresses& gather, const model::TPrefs& prefs) {
+  FScan = true;
+  FCancel = 0;
+  SetStatus(std::string(startText));
+  FObserver.ThreadPanelCaption(ThreadStatusCaption());
+  FObserver.CommandStateChanged();
+  const auto started = TClock::now();
+  std::size_t count = 0;
+  auto finish = [&] {
+    FScan = false;
+    FLastElapsedMs = MillisecondsSince(started);
+    SetStatus(finishedText(FLastElapsedMs));
+    FObserver.CommandStateChanged();
+  };
+  try {
+    auto progress = [this](std::int64_t done, std::int64_t total) {
+      FMainThread.RunAndWait([&] { FObserver.ProgressChanged(done, total); });
+    };
+    auto pending = std::async(std::launch::async, [&] { return gather(FCancel, progress); });
+    while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      FMainThread.ProcessPending(std::chrono::milliseconds(100));
+    const std::vector<std::string> addresses = pending.get();
+    if (!CancelSet()) {
+      count = addresses.size();
+      IPRangeScan(addresses, prefs);
+    }
   } catch (...) {
     finish();
     throw;

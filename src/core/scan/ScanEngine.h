@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel::scan {
@@ -47,6 +48,19 @@ public:
   // The same command over the addresses of parsed targets (see Targets.h), in their order.
   std::size_t RunIPRangeCommand(const std::vector<net::TIPv4>& addresses,
                                 const model::TPrefs& prefs);
+  // A command that gathers its addresses from another source (the network neighbourhood, a
+  // directory) and then scans them: shows startText, runs gather on a worker thread while the
+  // main thread runs the hand-offs (in 100 ms slices), then scans the address texts gather
+  // returns, unless the command was cancelled meanwhile. gather gets the command's cancel
+  // counter and a progress report (done, total) that reaches the observer on the main thread.
+  // finishedText(ms) is shown at the end, also when gather raises; its error then propagates
+  // and nothing is scanned. Returns the number of addresses scanned.
+  using TGatherAddresses = std::function<std::vector<std::string>(
+      const std::atomic<std::int64_t>& cancel,
+      const std::function<void(std::int64_t done, std::int64_t total)>& progress)>;
+  std::size_t RunSourceCommand(std::string_view startText,
+                               const std::function<std::string(std::int64_t)>& finishedText,
+                               const TGatherAddresses& gather, const model::TPrefs& prefs);
   // The rescan commands: scans the given address texts (the whole list or a selection).
   void RunRescanCommand(const std::vector<std::string>& addresses, const model::TPrefs& prefs);
 

@@ -15,6 +15,8 @@
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/dialogs/EditDialog.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/discovery/ADController.h"
+#include "gui/discovery/NeighborhoodController.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/lookups/LookupCommands.h"
 #include "gui/lookups/WhoisDialog.h"
@@ -186,6 +188,42 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
   layout->addWidget(vertical, 1);
   layout->addWidget(CreateStatusBar());
   CreateMenus();
+  if (FEngine != nullptr && FServices.Neighborhood != nullptr &&
+      FServices.NameResolver != nullptr) {
+    FNeighborhood =
+        new TNeighborhoodController({this, FEngine.get(), &FOL, &FPrefs,
+                                     [this] {
+                                       FModel->Refresh();
+                                       SetCountTexts();
+                                       SetModified(true);
+                                       SetControls();
+                                     }},
+                                    *FServices.Neighborhood, *FServices.NameResolver, this);
+    connect(Action(QStringLiteral("acNN")), &QAction::triggered, FNeighborhood,
+            &TNeighborhoodController::Run);
+  }
+  if (FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr) {
+    const auto listDomains = FServices.ListDomains;
+    FAD = new TADController(
+        {this, FEngine.get(), &FOL, &FPrefs,
+         [this] {
+           FModel->Refresh();
+           SetCountTexts();
+           SetModified(true);
+           SetControls();
+         }},
+        *FServices.Directory, *FServices.NameResolver,
+        [listDomains] {
+          QStringList names;
+          if (listDomains)
+            for (const auto& name : listDomains())
+              names << QString::fromStdString(name);
+          return names;
+        },
+        this);
+    FAD->SetLocator(FServices.DcLocator);
+    connect(Action(QStringLiteral("acAD")), &QAction::triggered, FAD, &TADController::Run);
+  }
   if (FServices.Network != nullptr) {
     FNetwork = new TNetworkController(
         {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
@@ -323,7 +361,14 @@ void TMainWindow::CreateActions() {
       Action(QString::fromLatin1(name))->setStatusTip(tr("No probe backend in this build"));
     }
   }
+  const bool neighborhood =
+      FEngine != nullptr && FServices.Neighborhood != nullptr && FServices.NameResolver != nullptr;
+  const bool directory =
+      FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr;
   for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
+    if ((neighborhood && std::string_view(name) == "acNN") ||
+        (directory && std::string_view(name) == "acAD"))
+      continue;
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
     unavailable->setEnabled(false);

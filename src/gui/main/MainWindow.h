@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +47,14 @@ class TLayoutManagerMRU;
 namespace ostrel::os {
 class INetworkChangeWatcher;
 class INetworkSource;
+class IDirectory;
+class ISrvLookup;
+class IResolver;
 } // namespace ostrel::os
+
+namespace ostrel::discovery {
+class TNeighborhoodBrowser;
+} // namespace ostrel::discovery
 
 namespace ostrel::gui {
 
@@ -58,6 +66,8 @@ class TInspectorView;
 class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TNetworkController;
+class TNeighborhoodController;
+class TADController;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -80,6 +90,13 @@ struct TMainServices {
   os::INetworkChangeWatcher* NetworkWatcher = nullptr;
   // HTTPS for the web lookups ("VirusTotal...", "Detect external IP...").
   os::IHttpClient* Http = nullptr;
+  // The network neighbourhood and the resolver of its names; without them acNN stays off.
+  discovery::TNeighborhoodBrowser* Neighborhood = nullptr;
+  os::IResolver* NameResolver = nullptr;
+  // The directory for acAD (with NameResolver), and the machine's own domains for its "List".
+  os::IDirectory* Directory = nullptr;
+  os::ISrvLookup* DcLocator = nullptr; // the domain controllers' service records
+  std::function<std::vector<std::string>()> ListDomains = {};
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -99,6 +116,10 @@ public:
   [[nodiscard]] TDeviceListModel& DeviceModel() const { return *FModel; }
   // The local-network side (interfaces, range detection, traffic chart); null without a source.
   [[nodiscard]] TNetworkController* Network() const { return FNetwork; }
+  // The "Network Neighborhood Scan" command; null without a neighbourhood browser.
+  [[nodiscard]] TNeighborhoodController* Neighborhood() const { return FNeighborhood; }
+  // The "Active Directory Scan" command; null without a directory.
+  [[nodiscard]] TADController* ActiveDirectory() const { return FAD; }
   [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
 
   void OpenFile(const QString& fileName);
@@ -246,6 +267,8 @@ private:
   QToolButton* FLayoutButton = nullptr;
   TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;
+  TNeighborhoodController* FNeighborhood = nullptr;
+  TADController* FAD = nullptr; // the directory reader's command
   QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;

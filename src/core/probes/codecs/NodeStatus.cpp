@@ -69,6 +69,15 @@ std::uint8_t AdapterStatusFlags(std::uint16_t wireFlags) {
 
 } // namespace
 
+void AppendNetBIOSName(std::vector<std::uint8_t>& out, const std::array<std::uint8_t, 16>& name) {
+  out.push_back(0x20); // first-level encoded name: 32 characters
+  for (const std::uint8_t byte : name) {
+    out.push_back(static_cast<std::uint8_t>('A' + (byte >> 4)));
+    out.push_back(static_cast<std::uint8_t>('A' + (byte & 0x0F)));
+  }
+  out.push_back(0x00);
+}
+
 std::vector<std::uint8_t> EncodeNodeStatusRequest(std::uint16_t transactionId) {
   std::vector<std::uint8_t> request = {
       static_cast<std::uint8_t>(transactionId >> 8),
@@ -83,16 +92,11 @@ std::vector<std::uint8_t> EncodeNodeStatusRequest(std::uint16_t transactionId) {
       0x00,
       0x00,
       0x00,
-      0x20, // first-level encoded name: 32 characters
   };
-  // "*" followed by fifteen zero bytes, each nibble written as 'A' + nibble.
+  // "*" followed by fifteen zero bytes.
   std::array<std::uint8_t, 16> name{};
   name[0] = '*';
-  for (const std::uint8_t byte : name) {
-    request.push_back(static_cast<std::uint8_t>('A' + (byte >> 4)));
-    request.push_back(static_cast<std::uint8_t>('A' + (byte & 0x0F)));
-  }
-  request.push_back(0x00);
+  AppendNetBIOSName(request, name);
   request.insert(request.end(), {0x00, 0x21, 0x00, 0x01}); // NBSTAT, IN
   return request;
 }

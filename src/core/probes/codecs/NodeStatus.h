@@ -29,6 +29,10 @@ inline constexpr std::size_t kMaxNodeNames = 16;
 // The revision NetBIOS over TCP/IP reports for every adapter that answered.
 inline constexpr std::uint8_t kNodeStatusRevision = 3;
 
+// Appends a NetBIOS name in the name service's first-level encoding (RFC 1001, 14.1): the length
+// byte 32, each nibble written as 'A' + nibble, and the empty scope.
+void AppendNetBIOSName(std::vector<std::uint8_t>& out, const std::array<std::uint8_t, 16>& name);
+
 // An NBSTAT node-status request (RFC 1002, 4.2.17) for the wildcard name "*".
 [[nodiscard]] std::vector<std::uint8_t> EncodeNodeStatusRequest(std::uint16_t transactionId);
 
