@@ -395,7 +395,7 @@ TEST_F(WsmanClientTest, RegistryReadsThroughStdRegProv) {
             std::vector<std::string>{});
   EXPECT_EQ(hklm->EnumKeys("SOFTWARE\\Nothing"), std::nullopt);
 
-  const auto& sent = server.Accepted().back().Body;
+  const std::string sent = server.Accepted().back().Body;
   EXPECT_EQ(EnvelopeText(sent, "Action"),
             "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/default/StdRegProv/EnumKey");
   EXPECT_EQ(EnvelopeText(sent, "hDefKey"), "2147483650");
@@ -412,7 +412,7 @@ TEST_F(WsmanClientTest, RegistryReadsThroughStdRegProv) {
   EXPECT_EQ(registry->LookupAccountSid("127.0.0.1", "S-1-5-21-1-2-3-1001", name, domain), 0U);
   EXPECT_EQ(name, "alice");
   EXPECT_EQ(domain, "PC7");
-  const auto& get = server.Accepted().back().Body;
+  const std::string get = server.Accepted().back().Body;
   EXPECT_EQ(EnvelopeText(get, "ResourceURI"), std::string(kCimv2) + "Win32_SID");
   EXPECT_EQ(EnvelopeAttribute(get, "Selector", "Name"), "SID");
   EXPECT_EQ(EnvelopeText(get, "Selector"), "S-1-5-21-1-2-3-1001");
