@@ -15,8 +15,8 @@ QTreeWidgetItem* ItemOf(model::TInspectorNode node) {
   return static_cast<QTreeWidgetItem*>(node);
 }
 
-// Paints one cell of the inspector by the drawing rules: backgrounds, text colours and styles,
-// and the grid lines.
+// Paints one cell of the inspector: the background of category rows and values, text colours and
+// styles, and the grid lines.
 class TInspectorDelegate : public QStyledItemDelegate {
 public:
   explicit TInspectorDelegate(TInspectorView& view) : QStyledItemDelegate(&view), FView(view) {}
