@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <system_error>
+#include <utility>
 
 namespace ostrel::platform::linux_os {
 
@@ -248,15 +249,21 @@ std::uint32_t TLinuxNetApi::UseDel(const std::string& host) {
   return os::kNetSuccess;
 }
 
-std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server, os::TServerInfo101& info) {
-  info = {};
+std::uint32_t TLinuxNetApi::CallForInfo(const std::string& server, json request, json& info) {
   json answer;
-  const auto status = Call(server, {{"op", "ServerGetInfo"}, {"level", 101}}, answer);
+  const auto status = Call(server, std::move(request), answer);
   if (status != os::kNetSuccess)
     return status;
-  const auto& fields = answer["info"];
-  if (!fields.is_object())
-    return kNetHelperFailed;
+  info = std::move(answer["info"]);
+  return info.is_object() ? status : kNetHelperFailed;
+}
+
+std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server, os::TServerInfo101& info) {
+  info = {};
+  json fields;
+  const auto status = CallForInfo(server, {{"op", "ServerGetInfo"}, {"level", 101}}, fields);
+  if (status != os::kNetSuccess)
+    return status;
   info.PlatformId = U32(fields, "platform_id");
   info.Name = fields.value("name", std::string());
   info.VersionMajor = U32(fields, "version_major");
@@ -269,13 +276,10 @@ std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server, os::TSer
 std::uint32_t TLinuxNetApi::WkstaGetInfo(const std::string& server, std::uint32_t level,
                                          os::TWkstaInfo100& info) {
   info = {};
-  json answer;
-  const auto status = Call(server, {{"op", "WkstaGetInfo"}, {"level", level}}, answer);
+  json fields;
+  const auto status = CallForInfo(server, {{"op", "WkstaGetInfo"}, {"level", level}}, fields);
   if (status != os::kNetSuccess)
     return status;
-  const auto& fields = answer["info"];
-  if (!fields.is_object())
-    return kNetHelperFailed;
   info.PlatformId = U32(fields, "platform_id");
   info.ComputerName = fields.value("computer_name", std::string());
   info.LanGroup = fields.value("lan_group", std::string());
@@ -291,13 +295,10 @@ std::uint32_t TLinuxNetApi::WkstaUserEnum(const std::string&, std::vector<std::s
 
 std::uint32_t TLinuxNetApi::RemoteTOD(const std::string& server, os::TTimeOfDayInfo& info) {
   info = {};
-  json answer;
-  const auto status = Call(server, {{"op", "RemoteTOD"}}, answer);
+  json fields;
+  const auto status = CallForInfo(server, {{"op", "RemoteTOD"}}, fields);
   if (status != os::kNetSuccess)
     return status;
-  const auto& fields = answer["info"];
-  if (!fields.is_object())
-    return kNetHelperFailed;
   info.ElapsedSeconds = U32(fields, "elapsedt");
   info.MSecs = U32(fields, "msecs");
   info.Hours = U32(fields, "hours");

@@ -65,6 +65,9 @@ public:
   // the answer's status, and its "info"/"entries" in `answer`. The calls above and later
   // readers of the same helper go through here.
   std::uint32_t Call(const std::string& server, nlohmann::json request, nlohmann::json& answer);
+  // Call, and the "info" object of its answer (kNetHelperFailed when the answer has none).
+  std::uint32_t CallForInfo(const std::string& server, nlohmann::json request,
+                            nlohmann::json& info);
 
   // Helpers running now (idle or busy); for tests.
   [[nodiscard]] std::size_t HelperCount() const;
