@@ -97,12 +97,7 @@ TEST_F(ADCommandTest, ListsTheComputersThatResolveAndScansThem) {
 TEST_F(ADCommandTest, AWrongPasswordIsShownAndLeavesTheListAsItWas) {
   FDirectory.Refuse = true;
   QString shown;
-  test::AnswerNextModal([&shown](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  test::ConfirmNextMessageBox(shown);
   FWindow->Action("acAD")->trigger();
   EXPECT_EQ(shown, "The domain controller dc1 refused the user name or password");
   EXPECT_EQ(FWindow->Devices().Count(), 0);

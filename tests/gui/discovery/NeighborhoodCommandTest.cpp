@@ -112,12 +112,7 @@ TEST_F(NeighborhoodCommandTest, AFailureIsShownAndLeavesTheListAsItWas) {
     throw os::EDiscoveryError("there is no network interface '" + query.Interface + "'");
   };
   QString shown;
-  test::AnswerNextModal([&shown](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  test::ConfirmNextMessageBox(shown);
   FWindow->Action("acNN")->trigger();
   EXPECT_EQ(shown, "Cannot find network neiborhood: there is no network interface 'lab1'");
   const auto devices = FWindow->Devices().Snapshot();

@@ -2,8 +2,12 @@
 
 #include "gui/support/QtPrinters.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +39,16 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer, int limitMs = 
                      }
                    });
   timer->start();
+}
+
+// Closes the next modal window, which must be a message box, with OK and keeps its text in shown.
+inline void ConfirmNextMessageBox(QString& shown) {
+  AnswerNextModal([&shown](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
 }
 
 } // namespace ostrel::gui::test
