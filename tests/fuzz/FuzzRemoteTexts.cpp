@@ -39,6 +39,11 @@ public:
   }
   os::TInstances ExecQuery(const std::string&) override { return FObjects; }
   os::TInstances InstancesOf(const std::string&) override { return FObjects; }
+  os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
+                                     const std::string& method,
+                                     const std::vector<os::TMethodArgument>&) override {
+    throw os::EWmiError("no method " + method + " here");
+  }
 
 private:
   os::TInstances FObjects;

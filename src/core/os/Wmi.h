@@ -20,6 +20,15 @@ struct TInstanceProperty {
 using TInstanceProperties = std::vector<TInstanceProperty>; // one object, properties in order
 using TInstances = std::vector<TInstanceProperties>;        // the objects of a result, in order
 
+// An input parameter of a method: a plain value, or an embedded instance of a class.
+struct TMethodArgument {
+  std::string Name;
+  std::string Value;            // used when EmbeddedClass is empty
+  std::string EmbeddedClass;    // e.g. "Win32_ProcessStartup"
+  TInstanceProperties Embedded; // the embedded instance's properties
+  friend bool operator==(const TMethodArgument&, const TMethodArgument&) = default;
+};
+
 // A failure of a query or of the connection; what() is the text users see.
 class EWmiError : public EOstrelError {
 public:
@@ -34,6 +43,12 @@ public:
   virtual TInstances ExecQuery(const std::string& wql) = 0;
   // Every instance of the class itself, not of its subclasses. Raises EWmiError.
   virtual TInstances InstancesOf(const std::string& className) = 0;
+  // Calls a method of a class (`keys` empty) or of the instance the key properties name, e.g.
+  // Win32_Service with {{"Name", "Spooler"}}. Returns the output parameters, ReturnValue among
+  // them. Raises EWmiError.
+  virtual TInstanceProperties ExecMethod(const std::string& className,
+                                         const TInstanceProperties& keys, const std::string& method,
+                                         const std::vector<TMethodArgument>& arguments) = 0;
 };
 
 // Opens WMI namespaces. Thread-safe.

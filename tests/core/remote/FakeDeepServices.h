@@ -230,6 +230,11 @@ public:
     return found == FData.Results.end() ? os::TInstances{} : found->second;
   }
   os::TInstances InstancesOf(const std::string& className) override { return ExecQuery(className); }
+  os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
+                                     const std::string& method,
+                                     const std::vector<os::TMethodArgument>&) override {
+    throw os::EWmiError("no method " + method + " here");
+  }
 
 private:
   const TFakeWmiData& FData;

@@ -22,6 +22,11 @@ public:
       throw os::EWmiError("Invalid class");
     return FAnswer;
   }
+  os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
+                                     const std::string& method,
+                                     const std::vector<os::TMethodArgument>&) override {
+    throw os::EWmiError("no method " + method + " here");
+  }
 
 private:
   os::TInstances FAnswer;

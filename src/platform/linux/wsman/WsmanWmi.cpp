@@ -50,6 +50,22 @@ public:
     return Format(FClient.Enumerate(WmiResourceUri(FNameSpace, className), {}), className);
   }
 
+  os::TInstanceProperties ExecMethod(const std::string& className,
+                                     const os::TInstanceProperties& keys, const std::string& method,
+                                     const std::vector<os::TMethodArgument>& arguments) override {
+    TWsmanPairs selectors;
+    for (const auto& key : keys)
+      selectors.emplace_back(key.Name, key.Value);
+    TWsmanPairs parameters;
+    for (const auto& argument : arguments) {
+      if (!argument.EmbeddedClass.empty())
+        throw os::EWmiError("embedded instances are not supported as method arguments yet");
+      parameters.emplace_back(argument.Name, argument.Value);
+    }
+    return FormatWsmanObject(
+        FClient.Invoke(WmiResourceUri(FNameSpace, className), method, selectors, parameters));
+  }
+
 private:
   static os::TInstances Format(const std::vector<TWsmanObject>& objects,
                                const std::string& onlyClass) {

@@ -1,0 +1,1 @@
+#include "gui/explorer/ExplorerPage.h"
