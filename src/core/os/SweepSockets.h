@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/net/IPv4.h"
+#include "core/os/Cancel.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ostrel::os {
@@ -64,11 +66,27 @@ public:
   virtual std::optional<TSweepDatagram> Receive(std::chrono::milliseconds wait) = 0;
 };
 
+// Looks the names of a whole range up with many lookups in flight (the hosts file and DNS PTR
+// records), so that no scan task waits behind another's lookup. Thread-safe.
+class IReverseNameSweep {
+public:
+  virtual ~IReverseNameSweep() = default;
+  // Starts the lookups of the addresses in their order, at most ratePerSecond a second, and
+  // returns at once.
+  virtual void Begin(const std::vector<net::TIPv4>& addresses, std::uint32_t ratePerSecond) = 0;
+  // The address's name once its lookup ended: empty when the address has no name. nullopt when
+  // the sweep cannot tell (the lookup failed or timed out, the address is not in the sweep, the
+  // wait was cancelled, or the system knows names from sources the sweep does not read): the
+  // caller then asks the system resolver. An address whose turn has not come is looked up at once.
+  virtual std::optional<std::string> Name(net::TIPv4 address, const TCancelCounter* cancel) = 0;
+};
+
 // The sockets of one range scan; each is null when this process may not open it.
 struct TSweepSockets {
   std::unique_ptr<IEchoSweepSocket> Echo;
   std::unique_ptr<IArpSweepSocket> Arp;
   std::unique_ptr<INodeStatusSweepSocket> NodeStatus;
+  std::unique_ptr<IReverseNameSweep> Names;
 };
 
 } // namespace ostrel::os

@@ -38,6 +38,8 @@ TSweeps::TSweeps(os::TSweepSockets sockets, const std::vector<net::TIPv4>& addre
   for (std::size_t i = 0; i < addresses.size(); ++i)
     FIndex.emplace(addresses[i].Value, static_cast<std::uint32_t>(i));
   FIdSeed = std::random_device{}();
+  if (FSockets.Names)
+    FSockets.Names->Begin(addresses, FSettings.RatePerSecond);
 
   FThreads.emplace_back([this] { SendLoop(); });
   if (FSettings.Echo)
@@ -443,6 +445,12 @@ std::optional<TSweepArp> TSweeps::Arp(net::TIPv4 address, const os::TCancelCount
   if (slot.Arp == TArpState::Silent)
     return TSweepArp{};
   return std::nullopt;
+}
+
+std::optional<std::string> TSweeps::HostName(net::TIPv4 address, const os::TCancelCounter* cancel) {
+  if (!FSockets.Names || !IndexOf(address))
+    return std::nullopt;
+  return FSockets.Names->Name(address, cancel != nullptr ? cancel : FCancel);
 }
 
 bool TSweeps::KnownSilent(net::TIPv4 address, const os::TCancelCounter* cancel) {

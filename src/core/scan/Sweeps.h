@@ -70,6 +70,9 @@ public:
   std::optional<probes::TAdapterStatus> NodeStatus(net::TIPv4 address,
                                                    const os::TCancelCounter* cancel);
   std::optional<TSweepArp> Arp(net::TIPv4 address, const os::TCancelCounter* cancel);
+  // The address's name from the name sweep (empty: it has none); nullopt when the sweep cannot
+  // tell, and the system resolver must be asked.
+  std::optional<std::string> HostName(net::TIPv4 address, const os::TCancelCounter* cancel);
   // True when the address is on a local link and never answered ARP.
   bool KnownSilent(net::TIPv4 address, const os::TCancelCounter* cancel);
 

@@ -44,6 +44,10 @@ std::string TSystemHostProbes::GetNetBIOSInfo(const std::string& address,
 }
 
 std::string TSystemHostProbes::GetHostNameByIPv4(net::TIPv4 address) {
+  if (const auto sweeps = CurrentSweeps()) {
+    if (auto name = sweeps->HostName(address, nullptr))
+      return std::move(*name);
+  }
   return probes::GetHostNameByIPv4(address, FServices.Resolver);
 }
 

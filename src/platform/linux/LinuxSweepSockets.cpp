@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxSweepSockets.h"
 
+#include "platform/linux/CaresReverseNames.h"
+
 #include "core/probes/Ping.h"
 #include "platform/linux/Deadline.h"
 #include "platform/linux/IcmpPacket.h"
@@ -291,6 +293,7 @@ os::TSweepSockets OpenSweepSockets() {
   sockets.Echo = TLinuxEchoSweepSocket::Open();
   sockets.Arp = TLinuxArpSweepSocket::Open();
   sockets.NodeStatus = TUdpNodeStatusSweepSocket::Open();
+  sockets.Names = TCaresReverseNames::Open(TCaresReverseNames::SystemSettings());
   return sockets;
 }
 

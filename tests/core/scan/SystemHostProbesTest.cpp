@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -134,6 +136,52 @@ TEST(SystemHostProbesTest, AScanAnswersFromTheSweepsAndASilentLinkAddressConnect
   fixture.Probes.ProbeTCPPorts(silentRecord, "22,80", cancel);
   EXPECT_EQ(silentRecord.TCPPorts, "22");
   fixture.Probes.EndScan();
+}
+
+class TFakeNames final : public os::IReverseNameSweep {
+public:
+  std::map<std::uint32_t, std::optional<std::string>> Answers; // missing: not in the sweep
+  std::vector<net::TIPv4>* Begun = nullptr;
+  void Begin(const std::vector<net::TIPv4>& addresses, std::uint32_t) override {
+    *Begun = addresses;
+  }
+  std::optional<std::string> Name(net::TIPv4 address, const os::TCancelCounter*) override {
+    const auto found = Answers.find(address.Value);
+    return found == Answers.end() ? std::nullopt : found->second;
+  }
+};
+
+TEST(SystemHostProbesTest, NamesComeFromTheNameSweepAndFromTheResolverWhenItCannotTell) {
+  TFixture fixture;
+  const auto named = net::TIPv4::FromOctets(192, 0, 2, 20);
+  const auto nameless = net::TIPv4::FromOctets(192, 0, 2, 21);
+  const auto failed = net::TIPv4::FromOctets(192, 0, 2, 22);
+  fixture.Resolver.Reverse = {{"192.0.2.20", "system20"},
+                              {"192.0.2.21", "system21"},
+                              {"192.0.2.22", "system22"},
+                              {"192.0.2.30", "system30"}};
+  std::vector<net::TIPv4> begun;
+  fixture.Probes.SetSweepOpener([&] {
+    os::TSweepSockets sockets;
+    auto names = std::make_unique<TFakeNames>();
+    names->Begun = &begun;
+    names->Answers = {
+        {named.Value, "swept20.lab"}, {nameless.Value, ""}, {failed.Value, std::nullopt}};
+    sockets.Names = std::move(names);
+    return sockets;
+  });
+  model::TPrefs prefs;
+  std::atomic<std::int64_t> cancel{0};
+
+  fixture.Probes.BeginScan({named, nameless, failed}, prefs, cancel);
+  EXPECT_EQ(begun, (std::vector<net::TIPv4>{named, nameless, failed}));
+  EXPECT_EQ(fixture.Probes.GetHostNameByIPv4(named), "swept20.lab");
+  EXPECT_EQ(fixture.Probes.GetHostNameByIPv4(nameless), "");
+  EXPECT_EQ(fixture.Probes.GetHostNameByIPv4(failed), "system22");
+  // An address outside the scan is the resolver's.
+  EXPECT_EQ(fixture.Probes.GetHostNameByIPv4(net::TIPv4::FromOctets(192, 0, 2, 30)), "system30");
+  fixture.Probes.EndScan();
+  EXPECT_EQ(fixture.Probes.GetHostNameByIPv4(named), "system20");
 }
 
 } // namespace
