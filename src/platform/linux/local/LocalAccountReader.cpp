@@ -44,52 +44,47 @@ struct TGroupEntry {
   std::vector<std::string> Members;
 };
 
-std::vector<TUserEntry> ReadUsers() {
-  std::vector<TUserEntry> users;
+// Walks one database (passwd or group) from its start, with a buffer that grows while an entry
+// does not fit, and keeps what `keep` makes of each entry.
+template <typename TEntry, typename TItem, typename TNext, typename TKeep>
+std::vector<TItem> ReadDatabase(void (*rewind)(), void (*close)(), TNext next, TKeep keep) {
+  std::vector<TItem> items;
   const std::lock_guard guard(UserDatabaseLock());
-  ::setpwent();
+  rewind();
   std::vector<char> buffer(16384);
-  for (int errors = 0; errors < 8;) {
-    passwd entry{};
-    passwd* found = nullptr;
-    const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+  for (int growths = 0; growths < 8;) {
+    TEntry entry{};
+    TEntry* found = nullptr;
+    const int error = next(&entry, buffer.data(), buffer.size(), &found);
     if (error == ERANGE) {
       buffer.resize(buffer.size() * 4);
-      ++errors;
+      ++growths;
       continue;
     }
     if (error != 0 || found == nullptr)
       break;
-    users.push_back({found->pw_name, found->pw_uid, found->pw_gid,
-                     found->pw_gecos != nullptr ? found->pw_gecos : ""});
+    items.push_back(keep(*found));
   }
-  ::endpwent();
-  return users;
+  close();
+  return items;
+}
+
+std::vector<TUserEntry> ReadUsers() {
+  return ReadDatabase<passwd, TUserEntry>(
+      ::setpwent, ::endpwent, ::getpwent_r, [](const passwd& entry) {
+        return TUserEntry{entry.pw_name, entry.pw_uid, entry.pw_gid,
+                          entry.pw_gecos != nullptr ? entry.pw_gecos : ""};
+      });
 }
 
 std::vector<TGroupEntry> ReadGroups() {
-  std::vector<TGroupEntry> groups;
-  const std::lock_guard guard(UserDatabaseLock());
-  ::setgrent();
-  std::vector<char> buffer(16384);
-  for (int errors = 0; errors < 8;) {
-    group entry{};
-    group* found = nullptr;
-    const int error = ::getgrent_r(&entry, buffer.data(), buffer.size(), &found);
-    if (error == ERANGE) {
-      buffer.resize(buffer.size() * 4);
-      ++errors;
-      continue;
-    }
-    if (error != 0 || found == nullptr)
-      break;
-    TGroupEntry item{found->gr_name, found->gr_gid, {}};
-    for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
-      item.Members.emplace_back(*member);
-    groups.push_back(std::move(item));
-  }
-  ::endgrent();
-  return groups;
+  return ReadDatabase<group, TGroupEntry>(
+      ::setgrent, ::endgrent, ::getgrent_r, [](const group& entry) {
+        TGroupEntry item{entry.gr_name, entry.gr_gid, {}};
+        for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
+          item.Members.emplace_back(*member);
+        return item;
+      });
 }
 
 std::optional<TUserEntry> FindUser(const std::string& name) {

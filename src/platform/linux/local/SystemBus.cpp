@@ -19,7 +19,7 @@ bool Is(const char* errorName, const char* name) {
 }
 
 struct TBusErrorHolder {
-  sd_bus_error Error = SD_BUS_ERROR_NULL;
+  sd_bus_error Error{}; // all zero, as SD_BUS_ERROR_NULL (a C compound literal)
   TBusErrorHolder() = default;
   TBusErrorHolder(const TBusErrorHolder&) = delete;
   TBusErrorHolder& operator=(const TBusErrorHolder&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/linux/local/DpkgSoftwareReader.h"
+#include "CommandOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,23 +70,12 @@ TEST(DpkgSoftwareReaderTest, ReadsADatabaseWithItsInstallDates) {
   EXPECT_TRUE(software.empty());
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe)
-    return output;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-    output.append(buffer, got);
-  return output;
-}
-
 TEST(DpkgSoftwareReaderTest, AgreesWithDpkgQueryOnThisMachine) {
   if (::access("/var/lib/dpkg/status", R_OK) != 0)
     GTEST_SKIP() << "this machine has no dpkg database";
   std::set<std::string> queried; // "name version" of the installed packages
-  std::istringstream lines(
-      RunCommand("dpkg-query -W -f='${db:Status-Abbrev}\\t${binary:Package}\\t${Version}\\n'"));
+  std::istringstream lines(testing::CommandOutput(
+      "dpkg-query -W -f='${db:Status-Abbrev}\\t${binary:Package}\\t${Version}\\n'"));
   std::string line;
   while (std::getline(lines, line)) {
     const std::size_t tab = line.find('\t');

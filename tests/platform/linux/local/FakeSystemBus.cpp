@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -83,6 +84,7 @@ TFakeSystemBus::~TFakeSystemBus() {
   if (!FDirectory.empty()) {
     ::unlink((FDirectory + "/bus").c_str());
     ::unlink((FDirectory + "/bus.conf").c_str());
+    ::unlink((FDirectory + "/daemon.log").c_str());
     ::rmdir(FDirectory.c_str());
   }
 }
@@ -114,7 +116,15 @@ bool TFakeSystemBus::Start(std::string& error) {
   }
   char* const argv[] = {const_cast<char*>(daemon), const_cast<char*>(configArgument.c_str()),
                         const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"), nullptr};
-  if (::posix_spawn(&FDaemon, daemon, nullptr, nullptr, argv, environ) != 0) {
+  // Its complaints (it may not raise its file limit here) go to a log beside its socket.
+  const std::string log = FDirectory + "/daemon.log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int spawned = ::posix_spawn(&FDaemon, daemon, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     FDaemon = -1;
     error = "dbus-daemon does not start";
     return false;

@@ -1,4 +1,5 @@
 #include "platform/linux/local/LocalAccountReader.h"
+#include "CommandOutput.h"
 
 #include "platform/linux/local/LocalFiles.h"
 
@@ -15,17 +16,6 @@
 
 namespace ostrel::platform::linux_os {
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe)
-    return output;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-    output.append(buffer, got);
-  return output;
-}
 
 std::vector<std::string> Fields(const std::string& line, char separator) {
   std::vector<std::string> fields;
@@ -46,7 +36,7 @@ TEST(LocalAccountReaderTest, UsersAndGroupsAgreeWithGetent) {
   for (const auto& user : users)
     byName[user.Name] = user;
 
-  std::istringstream passwd(RunCommand("getent passwd"));
+  std::istringstream passwd(testing::CommandOutput("getent passwd"));
   std::string line;
   std::size_t count = 0;
   while (std::getline(passwd, line)) {
@@ -72,7 +62,7 @@ TEST(LocalAccountReaderTest, UsersAndGroupsAgreeWithGetent) {
     EXPECT_EQ(group.SidType, 4U);
     groupSids[group.Name] = group.Sid;
   }
-  std::istringstream groupLines(RunCommand("getent group"));
+  std::istringstream groupLines(testing::CommandOutput("getent group"));
   std::map<std::string, std::string> expected;
   while (std::getline(groupLines, line)) {
     const auto fields = Fields(line, ':');
@@ -88,7 +78,7 @@ TEST(LocalAccountReaderTest, MembershipsAgreeWithId) {
   TLocalAccountReader reader;
   std::vector<std::string> groups;
   ASSERT_EQ(reader.GetUserLocalGroups("", "root", groups), 0U);
-  std::istringstream names(RunCommand("id -Gn root"));
+  std::istringstream names(testing::CommandOutput("id -Gn root"));
   std::vector<std::string> expected;
   for (std::string name; names >> name;)
     expected.push_back(name);

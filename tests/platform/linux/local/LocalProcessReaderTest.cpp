@@ -1,4 +1,5 @@
 #include "platform/linux/local/LocalProcessReader.h"
+#include "CommandOutput.h"
 
 #include <chrono>
 #include <csignal>
@@ -87,17 +88,6 @@ TEST(LocalProcessReaderTest, ReadsAProcTreeAndSkipsEndedProcesses) {
   EXPECT_EQ(TLocalProcessReader(root.string()).GetProcesses("", processes), 2U);
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe)
-    return output;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-    output.append(buffer, got);
-  return output;
-}
-
 // This machine's processes agree with ps, and a child with four threads is found with them.
 TEST(LocalProcessReaderTest, AgreesWithPsOnThisMachine) {
   const char* python = "/usr/bin/python3";
@@ -145,7 +135,7 @@ TEST(LocalProcessReaderTest, AgreesWithPsOnThisMachine) {
   // pid -> user, comm; kernel threads (children of kthreadd, pid 2) rename themselves as they
   // work, so their names are not compared.
   std::map<std::uint32_t, std::pair<std::string, std::string>> ps;
-  std::istringstream lines(RunCommand("ps -eo pid=,ppid=,user:64=,comm:64="));
+  std::istringstream lines(testing::CommandOutput("ps -eo pid=,ppid=,user:64=,comm:64="));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
