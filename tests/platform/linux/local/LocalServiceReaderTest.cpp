@@ -1,4 +1,5 @@
 #include "platform/linux/local/LocalServiceReader.h"
+#include "platform/linux/local/LogindSessionReader.h"
 
 #include "FakeSystemBus.h"
 
@@ -156,18 +157,29 @@ TEST(LocalServiceReaderTest, ReportsAMissingOrSilentManagerInBoundedTime) {
   EXPECT_EQ(impatient.GetServices("server1", services), 50U);
 }
 
-TEST(LocalServiceReaderTest, ReadsThisMachinesServicesWhenSystemdRuns) {
+// On a machine run by systemd the services are read; elsewhere (most containers) both bus
+// readers say at once that there is nobody to ask.
+TEST(LocalServiceReaderTest, ReadsThisMachineOrSaysThereIsNoManager) {
   struct stat status {};
-  if (::stat("/run/systemd/system", &status) != 0)
-    GTEST_SKIP() << "systemd does not run this machine (a container without a system bus)";
+  const bool systemd = ::stat("/run/systemd/system", &status) == 0;
   TLocalServiceReader reader;
   os::TServices services;
-  ASSERT_EQ(reader.GetServices("", services), 0U);
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint32_t result = reader.GetServices("", services);
+  if (!systemd) {
+    EXPECT_EQ(result, 1722U);
+    EXPECT_TRUE(services.empty());
+    os::TTerminalSessions sessions;
+    EXPECT_EQ(TLogindSessionReader().GetTerminalSessions("", sessions), 1722U);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    return;
+  }
+  ASSERT_EQ(result, 0U);
   ASSERT_FALSE(services.empty());
   for (const auto& service : services) {
     SCOPED_TRACE(service.Name);
     EXPECT_TRUE(service.Name.ends_with(".service"));
-    EXPECT_FALSE(service.Startup.empty());
+    EXPECT_NE(service.Startup, "");
   }
 }
 
