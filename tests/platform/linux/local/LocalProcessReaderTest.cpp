@@ -133,25 +133,36 @@ TEST(LocalProcessReaderTest, AgreesWithPsOnThisMachine) {
   }
 
   // pid -> user, comm; kernel threads (children of kthreadd, pid 2) rename themselves as they
-  // work, so their names are not compared.
-  std::map<std::uint32_t, std::pair<std::string, std::string>> ps;
-  std::istringstream lines(testing::CommandOutput("ps -eo pid=,ppid=,user:64=,comm:64="));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::uint32_t pid = 0;
-    std::uint32_t parent = 0;
-    std::string user;
-    std::string comm;
-    if (fields >> pid >> parent >> user && std::getline(fields >> std::ws, comm))
-      ps[pid] = {user, pid == 2 || parent == 2 ? std::string() : comm};
-  }
+  // work, so their names are not compared. Other programs start, end and exec all the time: only
+  // processes that ps shows alike before and after the read are compared.
+  const auto psTable = [] {
+    std::map<std::uint32_t, std::pair<std::string, std::string>> table;
+    std::istringstream lines(testing::CommandOutput("ps -eo pid=,ppid=,user:64=,comm:64="));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::uint32_t pid = 0;
+      std::uint32_t parent = 0;
+      std::string user;
+      std::string comm;
+      if (fields >> pid >> parent >> user && std::getline(fields >> std::ws, comm))
+        table[pid] = {user, pid == 2 || parent == 2 ? std::string() : comm};
+    }
+    return table;
+  };
+  const auto before = psTable();
+  ASSERT_EQ(reader.GetProcesses("", processes), 0U);
+  auto ps = psTable();
   ASSERT_FALSE(ps.empty());
+  std::erase_if(ps, [&](const auto& row) {
+    const auto earlier = before.find(row.first);
+    return earlier == before.end() || earlier->second != row.second;
+  });
   std::size_t compared = 0;
   for (const auto& process : processes) {
     const auto row = ps.find(process.PID);
     if (row == ps.end())
-      continue; // ended or started between the two reads
+      continue; // changed while it was read
     SCOPED_TRACE(process.PID);
     EXPECT_EQ(process.Username, row->second.first);
     EXPECT_TRUE(process.Name.starts_with(row->second.second)) << process.Name;
