@@ -132,12 +132,12 @@ TEST(LocalProcessReaderTest, AgreesWithPsOnThisMachine) {
     }
   }
 
-  // pid -> user, comm; kernel threads (children of kthreadd, pid 2) rename themselves as they
+  // pid -> real user, comm; kernel threads (children of kthreadd, pid 2) rename themselves as they
   // work, so their names are not compared. Other programs start, end and exec all the time: only
   // processes that ps shows alike before and after the read are compared.
   const auto psTable = [] {
     std::map<std::uint32_t, std::pair<std::string, std::string>> table;
-    std::istringstream lines(testing::CommandOutput("ps -eo pid=,ppid=,user:64=,comm:64="));
+    std::istringstream lines(testing::CommandOutput("ps -eo pid=,ppid=,ruser:64=,comm:64="));
     std::string line;
     while (std::getline(lines, line)) {
       std::istringstream fields(line);
