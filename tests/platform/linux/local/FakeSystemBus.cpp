@@ -226,10 +226,13 @@ int TFakeSystemBus::StartStopUnit(sd_bus_message* call, void* self, sd_bus_error
     return r;
   if (fake.DeniedUnits.count(name) != 0)
     return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED, "Access denied");
-  bool known = false;
+  const TFakeUnit* known = nullptr;
   for (const auto& unit : fake.Units)
-    known = known || unit.Name == name;
-  if (!known)
+    known = unit.Name == name ? &unit : known;
+  if (known != nullptr && known->LoadState == "masked")
+    return sd_bus_error_setf(error, "org.freedesktop.systemd1.UnitMasked", "Unit %s is masked.",
+                             name);
+  if (known == nullptr)
     return sd_bus_error_setf(error, "org.freedesktop.systemd1.NoSuchUnit", "Unit %s not found.",
                              name);
   {

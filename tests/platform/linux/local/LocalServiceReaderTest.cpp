@@ -118,6 +118,7 @@ TEST(LocalServiceReaderTest, StartsAndStopsUnitsAndMapsRefusals) {
   TFakeSystemBus fake;
   AddUnit(fake, "web.service", "loaded", "inactive", "Web Server");
   AddUnit(fake, "locked.service", "loaded", "active", "Locked");
+  AddUnit(fake, "off.service", "masked", "inactive", "Masked");
   fake.DeniedUnits = {"locked.service"};
   START_FAKE(fake);
 
@@ -126,6 +127,7 @@ TEST(LocalServiceReaderTest, StartsAndStopsUnitsAndMapsRefusals) {
   EXPECT_EQ(reader.ControlService("", "web.service", os::TServiceControl::Stop), 0U);
   EXPECT_EQ(reader.ControlService("", "locked.service", os::TServiceControl::Stop), 5U);
   EXPECT_EQ(reader.ControlService("", "nope.service", os::TServiceControl::Start), 1060U);
+  EXPECT_EQ(reader.ControlService("", "off.service", os::TServiceControl::Start), 1058U);
   // Only services: another unit kind is refused before anything is asked of systemd.
   EXPECT_EQ(reader.ControlService("", "web.socket", os::TServiceControl::Start), 1060U);
   EXPECT_EQ(reader.ControlService("server1", "web.service", os::TServiceControl::Start), 50U);
