@@ -1,5 +1,6 @@
 #include "platform/linux/local/LocalServiceReader.h"
 
+#include "platform/linux/local/LocalFiles.h"
 #include "platform/linux/local/SystemBus.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ std::uint32_t ListLoadedUnits(TSystemBus& bus, std::vector<TLoadedUnit>& units) 
   }
 }
 
-// Unit file name -> state, for the service unit files systemd knows of. Best effort: without it
+// Unit file path -> state, for the service unit files systemd knows of. Best effort: without it
 // the list holds the loaded services only.
 std::vector<std::pair<std::string, std::string>> ListServiceFiles(TSystemBus& bus) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -70,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> ListServiceFiles(TSystemBus& bu
     const std::string_view name = full.substr(full.rfind('/') + 1);
     // Templates ("getty@.service") are not services until instantiated.
     if (name.ends_with(kServiceSuffix) && !name.ends_with("@" + std::string(kServiceSuffix)))
-      files.emplace_back(std::string(name), state);
+      files.emplace_back(path, state);
   }
   return files;
 }
@@ -98,7 +99,55 @@ std::string ReadCommandLine(TSystemBus& bus, const std::string& path) {
   return line;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos)
+    return {};
+  return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+}
+
 } // namespace
+
+TUnitFileText ParseUnitFile(std::string_view text) {
+  TUnitFileText result;
+  std::string section;
+  std::vector<std::string> commands;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view piece = TrimBlanks(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() && (piece.starts_with('#') || piece.starts_with(';')))
+      continue;
+    if (piece.ends_with('\\')) {
+      line += std::string(piece.substr(0, piece.size() - 1)) + " ";
+      if (!text.empty())
+        continue;
+    } else {
+      line += piece;
+    }
+    const std::string_view whole = TrimBlanks(line);
+    if (whole.starts_with('[') && whole.ends_with(']')) {
+      section = std::string(whole.substr(1, whole.size() - 2));
+    } else if (const std::size_t equals = whole.find('='); equals != std::string_view::npos) {
+      const std::string_view key = TrimBlanks(whole.substr(0, equals));
+      const std::string_view value = TrimBlanks(whole.substr(equals + 1));
+      if (section == "Unit" && key == "Description")
+        result.Description = std::string(value);
+      else if (section == "Service" && key == "ExecStart" && value.empty())
+        commands.clear();
+      else if (section == "Service" && key == "ExecStart")
+        commands.emplace_back(
+            value.substr(std::min(value.find_first_not_of("-@:+!"), value.size())));
+    }
+    line.clear();
+  }
+  if (!commands.empty()) {
+    result.CmdLine = commands.front();
+    std::erase(result.CmdLine, '"');
+  }
+  return result;
+}
 
 std::string StartupOfUnitFileState(std::string_view state) {
   if (state == "enabled" || state == "enabled-runtime" || state == "generated")
@@ -158,11 +207,18 @@ std::uint32_t TLocalServiceReader::GetServices(const std::string& host, os::TSer
       return status;
     services.push_back(std::move(record));
   }
-  for (const auto& [name, state] : ListServiceFiles(bus)) {
+  for (const auto& [path, state] : ListServiceFiles(bus)) {
+    const std::string name = path.substr(path.rfind('/') + 1);
     if (!listed.insert(name).second)
       continue;
     os::TServiceRecord record;
     record.Name = name;
+    std::string text;
+    if (ReadWholeFile(path, text)) {
+      const TUnitFileText file = ParseUnitFile(text);
+      record.DisplayName = file.Description;
+      record.CmdLine = file.CmdLine;
+    }
     record.Startup = StartupOfUnitFileState(state);
     record.Status = 1;
     record.Typ = os::TServiceType::svcOwnProcess;

@@ -19,10 +19,23 @@ namespace ostrel::platform::linux_os {
 // "inactive" and "failed" 1 (stopped), "activating" 2, "deactivating" 3; otherwise unknown.
 [[nodiscard]] std::uint32_t StatusOfActiveState(std::string_view state);
 
+// What the service list shows of a unit file that systemd has not loaded.
+struct TUnitFileText {
+  std::string Description; // the last Description= of [Unit]
+  std::string CmdLine;     // the first command of ExecStart= in [Service], without its prefix
+                           // characters ("-", "@", ":", "+", "!") and double quotes
+  friend bool operator==(const TUnitFileText&, const TUnitFileText&) = default;
+};
+
+// Reads a unit file as systemd does for these two settings: "#" and ";" start comments, a "\"
+// at the end of a line continues it, an empty ExecStart= drops the commands before it.
+[[nodiscard]] TUnitFileText ParseUnitFile(std::string_view text);
+
 // The services of this machine from systemd over D-Bus: every loaded *.service unit (units that
 // were referenced but have no file are left out) and every installed service unit file that is
-// not loaded (stopped), sorted by name. `DisplayName` is the unit's description, `CmdLine` the
-// argument vector of its first ExecStart= line without double quotes. When a unit's file state
+// not loaded (stopped, described from the unit file itself), sorted by name. `DisplayName` is the
+// unit's description, `CmdLine` the argument vector of its first ExecStart= line without double
+// quotes. When a unit's file state
 // does not read, `Startup` is "?", `CmdLine` empty and `Typ` unknown, as for a Windows service
 // whose configuration does not read.
 class TLocalServiceReader final : public os::IServiceReader {

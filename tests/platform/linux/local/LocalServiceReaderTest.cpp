@@ -4,8 +4,11 @@
 #include "FakeSystemBus.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel::platform::linux_os {
 namespace {
@@ -74,6 +77,31 @@ TEST(LocalServiceReaderTest, MapsUnitFileAndActiveStates) {
   }
 }
 
+TEST(LocalServiceReaderTest, ReadsDescriptionAndCommandOfUnitFiles) {
+  struct TCase {
+    std::string Text;
+    TUnitFileText Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"[Unit]\nDescription=Spare daemon\n[Service]\nExecStart=/usr/bin/spare -f\n",
+       {"Spare daemon", "/usr/bin/spare -f"}},
+      // Comments, a continued line, prefixes, quotes, a reset of the commands, later
+      // descriptions winning, settings of other sections ignored.
+      {"# Description=commented\n[Unit]\nDescription=First\n  Description = Second  \n"
+       "[Install]\nDescription=Not this\n[Service]\nExecStart=/bin/old\nExecStart=\n"
+       "ExecStart=-@/usr/sbin/new \\\n  --name \"a b\"\nExecStart=/bin/second\n"
+       "; ExecStart=/bin/commented\n",
+       {"Second", "/usr/sbin/new  --name a b"}},
+      {"[Service]\r\nExecStart=!!/bin/x\r\n", {"", "/bin/x"}},
+      {"", {"", ""}},
+      {"no sections = here\n[Service\nExecStart=/bin/x\\", {"", ""}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Text);
+    EXPECT_EQ(ParseUnitFile(test.Text), test.Expected);
+  }
+}
+
 // Loaded service units with their file state and command line, unit files that are not loaded,
 // and what is not a service: other unit kinds, units without a file, templates.
 TEST(LocalServiceReaderTest, ListsServicesFromTheManager) {
@@ -94,8 +122,13 @@ TEST(LocalServiceReaderTest, ListsServicesFromTheManager) {
   AddUnit(fake, "gone.service", "loaded", "activating", "Unit whose properties vanish");
   AddUnit(fake, "ghost.service", "not-found", "inactive", "ghost.service");
   AddUnit(fake, "web.socket", "loaded", "active", "Web socket");
+  const auto spare = std::filesystem::temp_directory_path() /
+                     ("ostrel-units-" + std::to_string(::getpid())) / "spare.service";
+  std::filesystem::create_directories(spare.parent_path());
+  std::ofstream(spare) << "[Unit]\nDescription=Spare daemon\n[Service]\nExecStart=/usr/bin/spare\n";
   fake.UnitFiles = {{"/lib/systemd/system/web.service", "enabled"},
-                    {"/lib/systemd/system/old.service", "masked"},
+                    {"/nonexistent/old.service", "masked"},
+                    {spare.string(), "disabled"},
                     {"/lib/systemd/system/getty@.service", "enabled"},
                     {"/lib/systemd/system/web.socket", "enabled"}};
   START_FAKE(fake);
@@ -103,11 +136,13 @@ TEST(LocalServiceReaderTest, ListsServicesFromTheManager) {
   TLocalServiceReader reader(fake.Address(), std::chrono::seconds(10));
   os::TServices services;
   ASSERT_EQ(reader.GetServices("", services), 0U);
+  std::filesystem::remove_all(spare.parent_path());
   const os::TServices expected = {
       {"broken.service", "?", "Broken", "", 1, TServiceType::svcUnknown},
       {"cron.service", "Manual", "Regular jobs", "/usr/sbin/cron", 1, TServiceType::svcOwnProcess},
       {"gone.service", "?", "Unit whose properties vanish", "", 2, TServiceType::svcUnknown},
       {"old.service", "Disabled", "", "", 1, TServiceType::svcOwnProcess},
+      {"spare.service", "Manual", "Spare daemon", "/usr/bin/spare", 1, TServiceType::svcOwnProcess},
       {"web.service", "Automatic", "Web Server", "/usr/sbin/web --root /srv/my site", 4,
        TServiceType::svcOwnProcess},
   };
