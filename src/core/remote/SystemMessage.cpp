@@ -9,7 +9,7 @@ namespace ostrel::remote {
 
 namespace {
 
-constexpr std::array<std::pair<std::uint32_t, const char*>, 28> kMessages{{
+constexpr std::array<std::pair<std::uint32_t, const char*>, 29> kMessages{{
     {0, "The operation completed successfully."},
     {2, "The system cannot find the file specified."},
     {5, "Access is denied."},
@@ -26,6 +26,8 @@ constexpr std::array<std::pair<std::uint32_t, const char*>, 28> kMessages{{
     {120, "This function is not supported on this system."},
     {122, "The data area passed to a system call is too small."},
     {234, "More data is available."},
+    {1058, "The service cannot be started, either because it is disabled or because it has no "
+           "enabled devices associated with it."},
     {1060, "The specified service does not exist as an installed service."},
     {1062, "The service has not been started."},
     {1326, "The user name or password is incorrect."},
