@@ -107,7 +107,9 @@ std::optional<TObjectPath> ParseObjectPath(std::string_view text) {
       if (!closed)
         return std::nullopt;
     } else {
-      while (at < text.size() && text[at] != ',')
+      // Bare values are numbers and booleans.
+      while (at < text.size() && (IsNameChar(text[at]) || text[at] == '-' || text[at] == '+' ||
+                                  text[at] == '.'))
         value += text[at++];
       if (value.empty())
         return std::nullopt;
