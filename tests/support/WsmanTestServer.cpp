@@ -192,8 +192,9 @@ THttpTestResponse TWsmanTestServer::AnswerMethod(const std::string& body, const 
   const std::string inputName = invocation.Method + "_INPUT";
   const std::size_t inputStart = ElementStart(body, inputName);
   if (inputStart != std::string::npos) {
-    const std::size_t close = body.rfind("_INPUT>");
-    invocation.Input = body.substr(inputStart, close + 7 - inputStart);
+    const std::size_t tagEnd = body.find('>', inputStart);
+    const std::size_t end = body[tagEnd - 1] == '/' ? tagEnd + 1 : body.rfind("_INPUT>") + 7;
+    invocation.Input = body.substr(inputStart, end - inputStart);
   }
   {
     const std::lock_guard lock(FInvocationsLock);
