@@ -19,7 +19,8 @@ using test::TWsmanMethodAnswer;
 using test::TWsmanTestServer;
 
 constexpr const char* kCimv2 = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
-constexpr const char* kOsName = "Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition2";
+constexpr const char* kOsName =
+    "Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition2";
 
 TWsmanMethodAnswer Output(std::string properties) {
   TWsmanMethodAnswer answer;
@@ -61,22 +62,21 @@ TWsmanFixtureData Host() {
   data.Methods["Win32_Service.StartService"] = [](const TWsmanInvocation& call) {
     if (call.Selectors.at("Name") == "Nope")
       return TWsmanMethodAnswer{{}, 2147749890UL, "w:ObjectNotFound", "Not found"};
-    return Output(call.Selectors.at("Name") == "Busy"
-                                  ? "<p:ReturnValue>10</p:ReturnValue>"
-                                  : "<p:ReturnValue>0</p:ReturnValue>");
+    return Output(call.Selectors.at("Name") == "Busy" ? "<p:ReturnValue>10</p:ReturnValue>"
+                                                      : "<p:ReturnValue>0</p:ReturnValue>");
   };
   data.Methods["Win32_Process.Create"] = [](const TWsmanInvocation& call) {
     if (EnvelopeText(call.Input, "CommandLine").starts_with("missing"))
       return Output("<p:ProcessId xsi:nil=\"true\" "
-                                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
-                                "<p:ReturnValue>9</p:ReturnValue>");
+                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+                    "<p:ReturnValue>9</p:ReturnValue>");
     return Output("<p:ProcessId>4242</p:ProcessId><p:ReturnValue>0</p:ReturnValue>");
   };
   data.Methods["Win32_Process.GetOwner"] = [](const TWsmanInvocation& call) {
     return Output(call.Selectors.at("Handle") == "2000"
-                                  ? "<p:Domain>CORP</p:Domain><p:ReturnValue>0</p:ReturnValue>"
-                                    "<p:User>bob</p:User>"
-                                  : "<p:ReturnValue>2</p:ReturnValue>");
+                      ? "<p:Domain>CORP</p:Domain><p:ReturnValue>0</p:ReturnValue>"
+                        "<p:User>bob</p:User>"
+                      : "<p:ReturnValue>2</p:ReturnValue>");
   };
   const auto shutdown = [](const TWsmanInvocation&) {
     return Output("<p:ReturnValue>0</p:ReturnValue>");
@@ -124,8 +124,8 @@ TEST_F(WsmanMethodsTest, ServiceControlCallsTheInstanceNamedByItsKey) {
   EXPECT_EQ(calls[0].ClassName, "Win32_Service");
   EXPECT_EQ(calls[0].Method, "StartService");
   EXPECT_EQ(calls[0].Selectors, (std::map<std::string, std::string>{{"Name", "Spooler"}}));
-  EXPECT_EQ(calls[0].Input, "<x:StartService_INPUT xmlns:x=\"" + std::string(kCimv2) +
-                                "Win32_Service\"/>");
+  EXPECT_EQ(calls[0].Input,
+            "<x:StartService_INPUT xmlns:x=\"" + std::string(kCimv2) + "Win32_Service\"/>");
   EXPECT_EQ(calls[3].Method, "StopService");
   EXPECT_EQ(EnvelopeText(FServer->Accepted()[1].Body, "Action"),
             std::string(kCimv2) + "Win32_Service/StartService");
@@ -196,7 +196,8 @@ TEST_F(WsmanMethodsTest, SoftwareFromTheUninstallKey) {
   explorer::windows::TRegistrySoftwareReader reader(*FRegistry);
   os::TSoftware software;
   ASSERT_EQ(reader.GetSoftware("127.0.0.1", software), 0U);
-  EXPECT_EQ(software, (os::TSoftware{{"Tool", "2.0", "", model::TDateTime::FromDate(2021, 3, 15)}}));
+  EXPECT_EQ(software,
+            (os::TSoftware{{"Tool", "2.0", "", model::TDateTime::FromDate(2021, 3, 15)}}));
   FCredentials.RemoveAll("127.0.0.1");
   EXPECT_EQ(reader.GetSoftware("127.0.0.1", software), 1722U);
   EXPECT_TRUE(software.empty());

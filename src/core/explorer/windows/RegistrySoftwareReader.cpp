@@ -68,4 +68,3 @@ std::uint32_t TRegistrySoftwareReader::GetSoftware(const std::string& host,
 }
 
 } // namespace ostrel::explorer::windows
-

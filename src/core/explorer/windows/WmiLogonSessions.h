@@ -18,7 +18,7 @@ struct TLogonAccount {
 // Who is behind the logon sessions and processes of a host, read with two enumerations (the
 // associations Win32_LoggedOnUser and Win32_SessionProcess) instead of one call per process.
 struct TLogonSessions {
-  std::map<std::string, TLogonAccount> Accounts; // logon identifier -> account
+  std::map<std::string, TLogonAccount> Accounts;  // logon identifier -> account
   std::map<std::uint32_t, std::string> Processes; // process identifier -> logon identifier
 
   // The account a process runs as; null when unknown.

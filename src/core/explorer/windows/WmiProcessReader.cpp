@@ -32,8 +32,7 @@ std::string AskOwner(os::IWmiServices& wmi, std::uint32_t pid, const char* metho
 
 } // namespace
 
-std::uint32_t TWmiProcessReader::GetProcesses(const std::string& host,
-                                              os::TProcList& processes) {
+std::uint32_t TWmiProcessReader::GetProcesses(const std::string& host, os::TProcList& processes) {
   processes.clear();
   try {
     const auto wmi = ConnectCimv2(FLocator, host);
@@ -51,8 +50,7 @@ std::uint32_t TWmiProcessReader::GetProcesses(const std::string& host,
     const auto start = std::chrono::steady_clock::now();
     std::size_t calls = 0;
     const auto withinBudget = [&] {
-      return calls < FBudget.MaxCalls &&
-             std::chrono::steady_clock::now() - start < FBudget.MaxTime;
+      return calls < FBudget.MaxCalls && std::chrono::steady_clock::now() - start < FBudget.MaxTime;
     };
     for (auto& process : processes) {
       if (const auto* account = sessions.ProcessAccount(process.PID)) {

@@ -108,8 +108,8 @@ std::optional<TObjectPath> ParseObjectPath(std::string_view text) {
         return std::nullopt;
     } else {
       // Bare values are numbers and booleans.
-      while (at < text.size() && (IsNameChar(text[at]) || text[at] == '-' || text[at] == '+' ||
-                                  text[at] == '.'))
+      while (at < text.size() &&
+             (IsNameChar(text[at]) || text[at] == '-' || text[at] == '+' || text[at] == '.'))
         value += text[at++];
       if (value.empty())
         return std::nullopt;

@@ -65,9 +65,11 @@ std::uint32_t TWmiRemoteActions::Execute(const std::string& host, const std::str
   if (commandLine.find_first_not_of(" \t") == std::string::npos)
     throw os::EWmiError("The command line is empty.");
   const auto wmi = Connect(FLocator, host, user, password);
-  os::TMethodArgument startup{"ProcessStartupInformation", {}, "Win32_ProcessStartup",
-                              {{"ShowWindow", kShowDefault},
-                               {"WinstationDesktop", kInteractiveDesktop}}};
+  os::TMethodArgument startup{
+      "ProcessStartupInformation",
+      {},
+      "Win32_ProcessStartup",
+      {{"ShowWindow", kShowDefault}, {"WinstationDesktop", kInteractiveDesktop}}};
   const auto output = wmi->ExecMethod("Win32_Process", {}, "Create",
                                       {{"CommandLine", commandLine, {}, {}}, std::move(startup)});
   const std::uint64_t result = ReturnValue(output, "Create");
@@ -75,14 +77,12 @@ std::uint32_t TWmiRemoteActions::Execute(const std::string& host, const std::str
     throw os::EWmiError(fmt::format("{} did not start the program: {} ({}).", host,
                                     ProcessCreateResultText(result), result));
   const auto pid = PropertyNumber(output, "ProcessId");
-  return pid && *pid <= std::numeric_limits<std::uint32_t>::max()
-             ? static_cast<std::uint32_t>(*pid)
-             : 0;
+  return pid && *pid <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(*pid)
+                                                                  : 0;
 }
 
 void TWmiRemoteActions::Shutdown(const std::string& host, const std::string& user,
-                                 const std::string& password,
-                                 const os::TShutdownRequest& request) {
+                                 const std::string& password, const os::TShutdownRequest& request) {
   const auto wmi = Connect(FLocator, host, user, password);
   const auto systems = wmi->ExecQuery("SELECT Name FROM Win32_OperatingSystem");
   if (systems.empty() || PropertyText(systems.front(), "Name").empty())
@@ -103,11 +103,11 @@ void TWmiRemoteActions::Shutdown(const std::string& host, const std::string& use
   const std::uint64_t result =
       ReturnValue(wmi->ExecMethod("Win32_OperatingSystem", keys, method, arguments), method);
   if (result != 0)
-    throw os::EWmiError(fmt::format(
-        "{} refused to {}: {}", host, request.Restart ? "restart" : "shut down",
-        remote::SystemMessageText(result <= std::numeric_limits<std::uint32_t>::max()
-                                      ? static_cast<std::uint32_t>(result)
-                                      : 0xFFFFFFFFU)));
+    throw os::EWmiError(
+        fmt::format("{} refused to {}: {}", host, request.Restart ? "restart" : "shut down",
+                    remote::SystemMessageText(result <= std::numeric_limits<std::uint32_t>::max()
+                                                  ? static_cast<std::uint32_t>(result)
+                                                  : 0xFFFFFFFFU)));
 }
 
 } // namespace ostrel::explorer::windows

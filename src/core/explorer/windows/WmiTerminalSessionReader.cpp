@@ -19,8 +19,9 @@ constexpr std::uint64_t kRemoteInteractive = 10;
 constexpr std::array<const char*, 2> kSystemDomains{"Window Manager", "Font Driver Host"};
 
 bool IsSystemAccount(const TLogonAccount& account) {
-  return std::any_of(kSystemDomains.begin(), kSystemDomains.end(),
-                     [&](const char* domain) { return settings::SameText(account.Domain, domain); });
+  return std::any_of(kSystemDomains.begin(), kSystemDomains.end(), [&](const char* domain) {
+    return settings::SameText(account.Domain, domain);
+  });
 }
 
 } // namespace
@@ -39,8 +40,7 @@ std::uint32_t TWmiTerminalSessionReader::GetTerminalSessions(const std::string& 
     if (logonTypes.empty())
       return 0;
     std::map<std::uint32_t, std::uint32_t> processSessions; // process -> session identifier
-    for (const auto& process :
-         wmi->ExecQuery("SELECT ProcessId, SessionId FROM Win32_Process")) {
+    for (const auto& process : wmi->ExecQuery("SELECT ProcessId, SessionId FROM Win32_Process")) {
       const auto pid = PropertyNumber(process, "ProcessId");
       const auto session = PropertyNumber(process, "SessionId");
       if (pid && session && *pid <= std::numeric_limits<std::uint32_t>::max() &&
@@ -61,8 +61,7 @@ std::uint32_t TWmiTerminalSessionReader::GetTerminalSessions(const std::string& 
         continue; // the first account found in a session names it
       record.ID = session->second;
       record.WinSta = type->second == kRemoteInteractive ? "RDP-Tcp" : "Console";
-      record.Username =
-          account->second.Name.empty() ? account->second.Sid : account->second.Name;
+      record.Username = account->second.Name.empty() ? account->second.Sid : account->second.Name;
     }
     for (auto& [id, record] : bySession)
       sessions.push_back(std::move(record));

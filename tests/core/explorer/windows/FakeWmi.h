@@ -24,7 +24,7 @@ struct TMethodCall {
 struct TFakeWmiHost {
   std::map<std::string, os::TInstances> Answers; // WQL text or class name -> objects
   std::function<os::TInstanceProperties(const TMethodCall&)> Method;
-  std::function<void()> Connect; // runs on ConnectServer; may raise
+  std::function<void()> Connect;        // runs on ConnectServer; may raise
   std::vector<std::string> Connections; // "machine|user|password|namespace"
   std::vector<TMethodCall> Calls;
   std::vector<std::string> Queries;

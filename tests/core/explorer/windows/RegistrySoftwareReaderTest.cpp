@@ -15,8 +15,7 @@ class TFakeHive final : public os::IRegistryHive {
 public:
   explicit TFakeHive(TKeys keys) : FKeys(std::move(keys)) {}
   bool OpenKey(const std::string& key) override { return EnumKeys(key).has_value(); }
-  std::optional<std::string> ReadString(const std::string& key,
-                                        const std::string& value) override {
+  std::optional<std::string> ReadString(const std::string& key, const std::string& value) override {
     const auto found = FKeys.find(key);
     if (found == FKeys.end() || !found->second.contains(value))
       return std::nullopt;
@@ -91,8 +90,8 @@ TEST(RegistrySoftwareReaderTest, EntriesOfBothViewsWithDatesAndWithoutDuplicates
   os::TSoftware software(1);
   ASSERT_EQ(reader.GetSoftware("pc7", software), 0U);
   ASSERT_EQ(software.size(), 3U);
-  EXPECT_EQ(software[0], (os::TSoftwareRecord{"App", "1.2", "Maker",
-                                              model::TDateTime::FromDate(2021, 3, 15)}));
+  EXPECT_EQ(software[0],
+            (os::TSoftwareRecord{"App", "1.2", "Maker", model::TDateTime::FromDate(2021, 3, 15)}));
   EXPECT_EQ(software[1], (os::TSoftwareRecord{"Bad", "", "", {}}));
   EXPECT_EQ(software[2], (os::TSoftwareRecord{"Old 32-bit", "", "", {}}));
   EXPECT_EQ(registry.Hosts, std::vector<std::string>{"pc7"});
@@ -121,8 +120,8 @@ TEST(RegistrySoftwareReaderTest, InstallDateTexts) {
       {"20210315", model::TDateTime::FromDate(2021, 3, 15)},
       {"19991231", model::TDateTime::FromDate(1999, 12, 31)},
       {"20240229", model::TDateTime::FromDate(2024, 2, 29)},
-      {"20230229", {}},  // no such day
-      {"2021AB15", {}},  // month not a number: 0
+      {"20230229", {}}, // no such day
+      {"2021AB15", {}}, // month not a number: 0
       {"20210315x", model::TDateTime::FromDate(2021, 3, 15)},
       {"2021031", model::TDateTime::FromDate(2021, 3, 1)},
       {"00000101", {}},

@@ -44,9 +44,11 @@ TFakeWmiHost MakeHost() {
   host.Method = [](const test::TMethodCall& call) -> os::TInstanceProperties {
     const std::string pid = call.Keys.front().Value;
     if (call.Method == "GetOwner")
-      return pid == "2000"
-                 ? os::TInstanceProperties{{"Domain", "CORP"}, {"ReturnValue", "0"}, {"User", "bob"}}
-                 : os::TInstanceProperties{{"Domain", "NULL"}, {"ReturnValue", "2"}, {"User", "NULL"}};
+      return pid == "2000" ? os::TInstanceProperties{{"Domain", "CORP"},
+                                                     {"ReturnValue", "0"},
+                                                     {"User", "bob"}}
+                           : os::TInstanceProperties{
+                                 {"Domain", "NULL"}, {"ReturnValue", "2"}, {"User", "NULL"}};
     return {{"ReturnValue", "0"}, {"Sid", "S-1-5-21-1-2-3-1001"}};
   };
   return host;

@@ -13,12 +13,14 @@ TEST(WmiReaderSupportTest, ObjectPathsOfEveryFormWmiWrites) {
   };
   const TCase cases[] = {
       {"Win32_Process.Handle=4", "Win32_Process", {{"Handle", "4"}}},
-      {"root\\cimv2:Win32_LogonSession.LogonId=\"999\"", "Win32_LogonSession",
+      {"root\\cimv2:Win32_LogonSession.LogonId=\"999\"",
+       "Win32_LogonSession",
        {{"LogonId", "999"}}},
       {"\\\\PC7.corp.example\\root\\cimv2:Win32_Account.Domain=\"NT AUTHORITY\",Name=\"SYSTEM\"",
        "Win32_Account",
        {{"Domain", "NT AUTHORITY"}, {"Name", "SYSTEM"}}},
-      {"Win32_Directory.Name=\"C:\\\\Windows\",Tag=\"a\\\"b\"", "Win32_Directory",
+      {"Win32_Directory.Name=\"C:\\\\Windows\",Tag=\"a\\\"b\"",
+       "Win32_Directory",
        {{"Name", "C:\\Windows"}, {"Tag", "a\"b"}}},
       {"Win32_Account.Name=\"x=y,z\"", "Win32_Account", {{"Name", "x=y,z"}}},
       {"Win32_OperatingSystem", "Win32_OperatingSystem", {}},

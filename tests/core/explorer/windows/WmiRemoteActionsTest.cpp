@@ -25,11 +25,13 @@ TEST(WmiRemoteActionsTest, ExecuteCreatesTheProcessWithAStartupInstanceAndTheGiv
   EXPECT_TRUE(call.Keys.empty());
   EXPECT_EQ(call.Method, "Create");
   ASSERT_EQ(call.Arguments.size(), 2U);
-  EXPECT_EQ(call.Arguments[0], (os::TMethodArgument{"CommandLine", "notepad.exe C:\\a b.txt", {}, {}}));
+  EXPECT_EQ(call.Arguments[0],
+            (os::TMethodArgument{"CommandLine", "notepad.exe C:\\a b.txt", {}, {}}));
   EXPECT_EQ(call.Arguments[1].Name, "ProcessStartupInformation");
   EXPECT_EQ(call.Arguments[1].EmbeddedClass, "Win32_ProcessStartup");
-  EXPECT_EQ(call.Arguments[1].Embedded,
-            (os::TInstanceProperties{{"ShowWindow", "10"}, {"WinstationDesktop", "Winsta0\\default"}}));
+  EXPECT_EQ(
+      call.Arguments[1].Embedded,
+      (os::TInstanceProperties{{"ShowWindow", "10"}, {"WinstationDesktop", "Winsta0\\default"}}));
 }
 
 TEST(WmiRemoteActionsTest, ExecuteFailuresRaiseWithTheirMeaning) {

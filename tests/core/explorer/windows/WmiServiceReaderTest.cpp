@@ -1,7 +1,7 @@
 #include "core/explorer/windows/WmiServiceReader.h"
 
-#include "core/remote/SystemMessage.h"
 #include "core/explorer/windows/FakeWmi.h"
+#include "core/remote/SystemMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +74,8 @@ TEST(WmiServiceReaderTest, EveryWmiNameMapsToItsCode) {
       {"", "?", "", os::kServiceStateUnknown, "Unknown", os::TServiceType::svcUnknown},
   };
   for (const auto& c : cases) {
-    const auto record = ServiceFromWmi(
-        {{"StartMode", c.StartMode}, {"State", c.State}, {"ServiceType", c.Type}});
+    const auto record =
+        ServiceFromWmi({{"StartMode", c.StartMode}, {"State", c.State}, {"ServiceType", c.Type}});
     EXPECT_EQ(record.Startup, c.Startup) << c.StartMode;
     EXPECT_EQ(record.Status, c.Status) << c.State;
     EXPECT_EQ(record.Typ, c.Typ) << c.Type;
@@ -128,9 +128,8 @@ TEST(WmiServiceReaderTest, ControlCallsTheServiceInstanceAndMapsItsAnswer) {
     const char* ReturnValue;
     std::uint32_t Status;
   };
-  const TCase cases[] = {{"2", 5},        {"10", 1056}, {"14", 1058}, {"3", 1051},
-                         {"6", 1062},     {"8", 1066},  {"24", 1066}, {"99", 1066},
-                         {"NULL", 1066}, {"21", 87}};
+  const TCase cases[] = {{"2", 5},    {"10", 1056}, {"14", 1058}, {"3", 1051},    {"6", 1062},
+                         {"8", 1066}, {"24", 1066}, {"99", 1066}, {"NULL", 1066}, {"21", 87}};
   for (const auto& c : cases) {
     answer = c.ReturnValue;
     const auto status = reader.ControlService("pc7", "Spooler", os::TServiceControl::Start);

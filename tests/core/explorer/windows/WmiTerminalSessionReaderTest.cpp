@@ -43,11 +43,11 @@ TFakeWmiHost MakeHost() {
                               {{"ProcessId", "901"}, {"SessionId", "1"}},
                               {{"ProcessId", "3000"}, {"SessionId", "3"}},
                               {{"ProcessId", "3001"}, {"SessionId", "3"}}};
-  host.Answers["Win32_LoggedOnUser"] = {
-      Link(Account("NT AUTHORITY", "SYSTEM"), Logon("999")),
-      Link(Account("Window Manager", "DWM-1"), Logon("101")),
-      Link(Account("CORP", "alice"), Logon("100")), Link(Account("CORP", "bob"), Logon("300")),
-      Link(Account("CORP", "carol"), Logon("555"))};
+  host.Answers["Win32_LoggedOnUser"] = {Link(Account("NT AUTHORITY", "SYSTEM"), Logon("999")),
+                                        Link(Account("Window Manager", "DWM-1"), Logon("101")),
+                                        Link(Account("CORP", "alice"), Logon("100")),
+                                        Link(Account("CORP", "bob"), Logon("300")),
+                                        Link(Account("CORP", "carol"), Logon("555"))};
   host.Answers["Win32_SessionProcess"] = {
       Link(Logon("999"), ProcessPath("4")), Link(Logon("101"), ProcessPath("900")),
       Link(Logon("100"), ProcessPath("901")), Link(Logon("300"), ProcessPath("3000")),
