@@ -2,6 +2,7 @@
 #include "core/explorer/windows/WmiProcessReader.h"
 #include "core/explorer/windows/WmiRemoteActions.h"
 #include "core/explorer/windows/WmiServiceReader.h"
+#include "core/explorer/windows/WmiTerminalSessionReader.h"
 #include "platform/linux/wsman/WsmanWmi.h"
 #include "platform/linux/wsman/WsmanXml.h"
 #include "support/WsmanTestServer.h"
@@ -59,6 +60,11 @@ TWsmanFixtureData Host() {
   data.Classes["Win32_SessionProcess"] = {
       Reference("Antecedent", "Win32_LogonSession", {{"LogonId", "4711"}}) +
       Reference("Dependent", "Win32_Process", {{"Handle", "812"}})};
+  data.Classes["Win32_Service"] = {
+      "<p:DisplayName>My &amp; Service</p:DisplayName><p:Name>MySvc</p:Name><p:PathName>"
+      "&quot;C:\\Program Files\\My\\svc.exe&quot; -k</p:PathName><p:ServiceType>Share "
+      "Process</p:ServiceType><p:StartMode>Auto</p:StartMode><p:State>Running</p:State>"};
+  data.Classes["Win32_LogonSession"] = {"<p:LogonId>4711</p:LogonId><p:LogonType>10</p:LogonType>"};
   data.Methods["Win32_Service.StartService"] = [](const TWsmanInvocation& call) {
     if (call.Selectors.at("Name") == "Nope")
       return TWsmanMethodAnswer{{}, 2147749890UL, "w:ObjectNotFound", "Not found"};
@@ -133,6 +139,28 @@ TEST_F(WsmanMethodsTest, ServiceControlCallsTheInstanceNamedByItsKey) {
   FCredentials.RemoveAll("127.0.0.1");
   FCredentials.Add("127.0.0.1", {"PC7", "admin", "wrong"});
   EXPECT_EQ(reader.ControlService("127.0.0.1", "Spooler", os::TServiceControl::Start), 5U);
+}
+
+TEST_F(WsmanMethodsTest, ServicesAndSessionsReadThroughQueries) {
+  os::TServices services;
+  ASSERT_EQ(explorer::windows::TWmiServiceReader(*FLocator).GetServices("127.0.0.1", services), 0U);
+  EXPECT_EQ(services, (os::TServices{{"MySvc", "Automatic", "My & Service",
+                                      "C:\\Program Files\\My\\svc.exe -k", 4,
+                                      os::TServiceType::svcSharedProcess}}));
+  os::TTerminalSessions sessions;
+  ASSERT_EQ(explorer::windows::TWmiTerminalSessionReader(*FLocator).GetTerminalSessions("127.0.0.1",
+                                                                                        sessions),
+            0U);
+  ASSERT_EQ(sessions.size(), 1U);
+  EXPECT_EQ(sessions[0].ID, 1U);
+  EXPECT_EQ(sessions[0].WinSta, "RDP-Tcp");
+  EXPECT_EQ(sessions[0].Username, "alice");
+  EXPECT_EQ(sessions[0].ClientName, "");
+
+  FCredentials.RemoveAll("127.0.0.1");
+  EXPECT_EQ(explorer::windows::TWmiServiceReader(*FLocator).GetServices("127.0.0.1", services), 5U);
+  EXPECT_EQ(explorer::windows::TWmiServiceReader(*FLocator).GetServices("127.0.0.1:1", services),
+            1722U);
 }
 
 TEST_F(WsmanMethodsTest, CreateSendsTheCommandAndAnEmbeddedStartupInstance) {
