@@ -2,6 +2,7 @@
 // install dates, and WMI answers ("Name=Value" lines, objects separated by an empty line) given
 // to every query and method call of the service, process and session readers.
 #include "FuzzSupport.h"
+#include "FuzzWmiText.h"
 
 #include "core/explorer/windows/RegistrySoftwareReader.h"
 #include "core/explorer/windows/WmiProcessReader.h"
@@ -17,47 +18,12 @@ namespace {
 
 using namespace ostrel;
 
-class TTextServices final : public os::IWmiServices {
-public:
-  explicit TTextServices(std::string_view text) {
-    os::TInstanceProperties object;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      const std::string_view line = text.substr(start, end - start);
-      if (line.empty()) {
-        if (!object.empty())
-          FObjects.push_back(std::move(object));
-        object.clear();
-      } else {
-        const std::size_t equals = line.find('=');
-        object.push_back({std::string(line.substr(0, equals)),
-                          equals == std::string_view::npos ? std::string()
-                                                           : std::string(line.substr(equals + 1))});
-      }
-      start = end + 1;
-    }
-    if (!object.empty())
-      FObjects.push_back(std::move(object));
-  }
-  os::TInstances ExecQuery(const std::string&) override { return FObjects; }
-  os::TInstances InstancesOf(const std::string&) override { return FObjects; }
-  os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
-                                     const std::string&,
-                                     const std::vector<os::TMethodArgument>&) override {
-    return FObjects.empty() ? os::TInstanceProperties{} : FObjects.front();
-  }
-
-private:
-  os::TInstances FObjects;
-};
-
 class TTextLocator final : public os::IWmiLocator {
 public:
   explicit TTextLocator(std::string_view text) : FText(text) {}
   std::unique_ptr<os::IWmiServices> ConnectServer(const std::string&, const std::string&,
                                                   const std::string&, const std::string&) override {
-    return std::make_unique<TTextServices>(FText);
+    return std::make_unique<fuzz::TTextServices>(FText);
   }
 
 private:
