@@ -15,9 +15,9 @@ namespace ostrel::test {
 // A WS-Management service of a made-up Windows host for tests, over THttpsTestServer, answering
 // as WinRM does: Identify, Enumerate (class URIs and WQL "select ... from CLASS"), Pull in pages,
 // Release, Get of Win32_SID, the StdRegProv registry methods, and the methods of other WMI classes
-// that the fixture's Methods answer (each call kept for the test: Invocations()). Objects are XML fragments of
-// properties ("<p:Name>PC7</p:Name>..."), wrapped in their class element when answered.
-// A method call as the service received it.
+// that the fixture's Methods answer (each call kept for the test: Invocations()). Objects are XML
+// fragments of properties ("<p:Name>PC7</p:Name>..."), wrapped in their class element when
+// answered. A method call as the service received it.
 struct TWsmanInvocation {
   std::string ClassName; // the resource URI's class
   std::string Method;

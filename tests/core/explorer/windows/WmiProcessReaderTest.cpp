@@ -25,21 +25,26 @@ os::TInstanceProperties Link(const std::string& antecedent, const std::string& d
   return {{"Antecedent", antecedent}, {"Dependent", dependent}};
 }
 
-// A host whose logon sessions name the owners of processes 4 and 812; 2000 and 2001 are only
+// A host whose logon sessions name the owners of processes 4, 812 and 3000; 2000 and 2001 are only
 // known to GetOwner / GetOwnerSid.
 TFakeWmiHost MakeHost() {
   TFakeWmiHost host;
-  host.Answers[kQuery] = {Process("0", "0", "System Idle Process"), Process("4", "0", "System"),
-                          Process("812", "2", "explorer.exe"), Process("2000", "2", "a.exe"),
-                          Process("2001", "2", "b.exe")};
+  host.Answers[kQuery] = {Process("0", "0", "System Idle Process"),
+                          Process("4", "0", "System"),
+                          Process("812", "2", "explorer.exe"),
+                          Process("2000", "2", "a.exe"),
+                          Process("2001", "2", "b.exe"),
+                          Process("3000", "3", "c.exe")};
   host.Answers["Win32_LoggedOnUser"] = {
       Link("root\\cimv2:Win32_Account.Domain=\"NT AUTHORITY\",Name=\"SYSTEM\"",
            "root\\cimv2:Win32_LogonSession.LogonId=999"),
       Link("\\\\PC7\\root\\cimv2:Win32_Account.Domain=\"CORP\",Name=\"alice\"",
-           "root\\cimv2:Win32_LogonSession.LogonId=\"4711\"")};
+           "root\\cimv2:Win32_LogonSession.LogonId=\"4711\""),
+      Link("Win32_SID.SID=\"S-1-5-21-9-9-9-1104\"", "Win32_LogonSession.LogonId=\"66\"")};
   host.Answers["Win32_SessionProcess"] = {
       Link("root\\cimv2:Win32_LogonSession.LogonId=999", "root\\cimv2:Win32_Process.Handle=4"),
       Link("root\\cimv2:Win32_LogonSession.LogonId=4711", "root\\cimv2:Win32_Process.Handle=812"),
+      Link("root\\cimv2:Win32_LogonSession.LogonId=66", "root\\cimv2:Win32_Process.Handle=3000"),
       Link("not a path", "root\\cimv2:Win32_Process.Handle=2000")};
   host.Method = [](const test::TMethodCall& call) -> os::TInstanceProperties {
     const std::string pid = call.Keys.front().Value;
@@ -60,7 +65,8 @@ TEST(WmiProcessReaderTest, ProcessesCarryTheirSessionCountersAndOwnerWithoutDoma
   TWmiProcessReader reader(locator);
   os::TProcList processes;
   ASSERT_EQ(reader.GetProcesses("pc7", processes), 0U);
-  ASSERT_EQ(processes.size(), 5U);
+  ASSERT_EQ(processes.size(), 6U);
+  EXPECT_EQ(processes[5].Username, "S-1-5-21-9-9-9-1104"); // an account known only by its SID
   EXPECT_EQ(processes[0], (os::TProcRecord{0, 0, "System Idle Process", "", 7, 5368709120ULL}));
   EXPECT_EQ(processes[1].Username, "SYSTEM");
   EXPECT_EQ(processes[2].Username, "alice");
@@ -104,7 +110,7 @@ TEST(WmiProcessReaderTest, MissingAssociationsStillListProcesses) {
   TWmiProcessReader reader(locator);
   os::TProcList processes;
   ASSERT_EQ(reader.GetProcesses("pc7", processes), 0U);
-  ASSERT_EQ(processes.size(), 5U);
+  ASSERT_EQ(processes.size(), 6U);
   for (const auto& process : processes)
     EXPECT_EQ(process.Username, "");
 }
