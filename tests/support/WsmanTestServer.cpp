@@ -172,6 +172,46 @@ std::vector<THttpTestRequest> TWsmanTestServer::Accepted() const {
   return requests;
 }
 
+std::vector<TWsmanInvocation> TWsmanTestServer::Invocations() const {
+  const std::lock_guard lock(FInvocationsLock);
+  return FInvocations;
+}
+
+THttpTestResponse TWsmanTestServer::AnswerMethod(const std::string& body, const std::string& action,
+                                                 const std::string& uri) {
+  TWsmanInvocation invocation;
+  invocation.ClassName = uri.substr(uri.rfind('/') + 1);
+  invocation.Method = action.substr(action.rfind('/') + 1);
+  for (std::size_t at = ElementStart(body, "Selector"); at != std::string::npos;) {
+    const std::string rest = body.substr(at);
+    invocation.Selectors[EnvelopeAttribute(rest, "Selector", "Name")] =
+        EnvelopeText(rest, "Selector");
+    const std::size_t next = ElementStart(body.substr(at + 1), "Selector");
+    at = next == std::string::npos ? next : at + 1 + next;
+  }
+  const std::string inputName = invocation.Method + "_INPUT";
+  const std::size_t inputStart = ElementStart(body, inputName);
+  if (inputStart != std::string::npos) {
+    const std::size_t tagEnd = body.find('>', inputStart);
+    const std::size_t end = body[tagEnd - 1] == '/' ? tagEnd + 1 : body.rfind("_INPUT>") + 7;
+    invocation.Input = body.substr(inputStart, end - inputStart);
+  }
+  {
+    const std::lock_guard lock(FInvocationsLock);
+    FInvocations.push_back(invocation);
+  }
+  const auto method = FData.Methods.find(invocation.ClassName + "." + invocation.Method);
+  if (method == FData.Methods.end())
+    return Fault("w:ActionNotSupported", "The action is not supported by the service.",
+                 2150858779UL, action);
+  const TWsmanMethodAnswer answer = method->second(invocation);
+  if (answer.FaultCode != 0)
+    return Fault(answer.FaultSubcode, answer.FaultReason, answer.FaultCode, answer.FaultReason);
+  const std::string outputName = invocation.Method + "_OUTPUT";
+  return Ok(Envelope(action + "Response", "<p:" + outputName + " xmlns:p=\"" + uri + "\">" +
+                                              answer.Output + "</p:" + outputName + ">"));
+}
+
 THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
   if (!FData.User.empty()) {
     const auto found = request.Headers.find("authorization");
@@ -346,6 +386,8 @@ THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
                                                 "\">" + output + "<p:ReturnValue>" + result +
                                                 "</p:ReturnValue></p:" + method + "_OUTPUT>"));
   }
+  if (uri.starts_with(kWmi) && action.starts_with(uri + "/"))
+    return AnswerMethod(body, action, uri);
   return Fault("a:ActionNotSupported", "The action is not supported by the service.", 2150858779UL,
                action);
 }

@@ -3,8 +3,10 @@
 #include "support/HttpsTestServer.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,27 @@ namespace ostrel::test {
 
 // A WS-Management service of a made-up Windows host for tests, over THttpsTestServer, answering
 // as WinRM does: Identify, Enumerate (class URIs and WQL "select ... from CLASS"), Pull in pages,
-// Release, Get of Win32_SID, and the StdRegProv registry methods. Objects are XML fragments of
-// properties ("<p:Name>PC7</p:Name>..."), wrapped in their class element when answered.
+// Release, Get of Win32_SID, the StdRegProv registry methods, and the methods of other WMI classes
+// that the fixture's Methods answer (each call kept for the test: Invocations()). Objects are XML
+// fragments of properties ("<p:Name>PC7</p:Name>..."), wrapped in their class element when
+// answered. A method call as the service received it.
+struct TWsmanInvocation {
+  std::string ClassName; // the resource URI's class
+  std::string Method;
+  std::map<std::string, std::string> Selectors; // the instance's keys; empty for a class method
+  std::string Input; // the <METHOD_INPUT> element as sent, with its parameters
+};
+
+// What a method answers: its output properties ("<p:ReturnValue>0</p:ReturnValue>"), or a fault
+// when FaultCode is not 0.
+struct TWsmanMethodAnswer {
+  std::string Output;
+  unsigned long FaultCode = 0;
+  std::string FaultSubcode = "w:InternalError";
+  std::string FaultReason;
+};
+using TWsmanMethod = std::function<TWsmanMethodAnswer(const TWsmanInvocation&)>;
+
 struct TWsmanFixtureData {
   // Class name -> objects (property XML); a "Base:Derived" key lists a subclass's objects under
   // the base class's enumeration too.
@@ -25,6 +46,8 @@ struct TWsmanFixtureData {
   std::string User; // Basic credentials the service demands; empty: none
   std::string Password;
   std::size_t PageSize = 2; // objects per Enumerate / Pull answer
+  // "CLASS.METHOD" -> its answer, for methods of WMI classes (class or instance methods).
+  std::map<std::string, TWsmanMethod> Methods;
 };
 
 class TWsmanTestServer {
@@ -37,13 +60,19 @@ public:
   [[nodiscard]] std::vector<THttpTestRequest> Requests() const { return FServer->Requests(); }
   // Requests that reached the service (authenticated when credentials are demanded).
   [[nodiscard]] std::vector<THttpTestRequest> Accepted() const;
+  // The method calls answered, in order.
+  [[nodiscard]] std::vector<TWsmanInvocation> Invocations() const;
 
 private:
   THttpTestResponse Answer(const THttpTestRequest& request);
+  THttpTestResponse AnswerMethod(const std::string& body, const std::string& action,
+                                 const std::string& uri);
 
   TWsmanFixtureData FData;
   std::map<std::string, std::vector<std::string>> FOpen; // context -> remaining items
   int FNextContext = 0;
+  mutable std::mutex FInvocationsLock;
+  std::vector<TWsmanInvocation> FInvocations; // guarded by FInvocationsLock
   std::unique_ptr<THttpsTestServer> FServer;
 };
 

@@ -35,6 +35,23 @@ public:
   using EOstrelError::EOstrelError;
 };
 
+// The host refused the credentials.
+class EWmiAccessDenied : public EWmiError {
+public:
+  using EWmiError::EWmiError;
+};
+
+// The host answered with an error of WMI or of its transport; Code() is that error's number
+// (e.g. 0x80041002, object not found), 0 when it named none.
+class EWmiFault : public EWmiError {
+public:
+  EWmiFault(const std::string& text, unsigned long code) : EWmiError(text), FCode(code) {}
+  [[nodiscard]] unsigned long Code() const { return FCode; }
+
+private:
+  unsigned long FCode;
+};
+
 // An open WMI namespace on one machine. Used from one thread at a time.
 class IWmiServices {
 public:

@@ -215,7 +215,18 @@ TWsmanObject TWsmanClient::Invoke(const std::string& resourceUri, const std::str
                                   const TWsmanPairs& selectors, const TWsmanPairs& parameters) {
   auto header = Header(resourceUri, {});
   header.Selectors = selectors;
-  auto answer = Exchange(BuildInvoke(header, method, parameters));
+  return Output(Exchange(BuildInvoke(header, method, parameters)), method);
+}
+
+TWsmanObject TWsmanClient::CallMethod(const std::string& resourceUri, const std::string& method,
+                                      const TWsmanPairs& selectors,
+                                      const std::vector<os::TMethodArgument>& arguments) {
+  auto header = Header(resourceUri, {});
+  header.Selectors = selectors;
+  return Output(Exchange(BuildMethodCall(header, method, arguments)), method);
+}
+
+TWsmanObject TWsmanClient::Output(TWsmanAnswer answer, const std::string& method) const {
   if (answer.Objects.empty() || answer.Objects.front().ClassName != method + "_OUTPUT")
     throw os::EWmiError("WS-Management of " + FHost + ": the answer holds no output of " + method);
   return std::move(answer.Objects.front());

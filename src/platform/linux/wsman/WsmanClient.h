@@ -40,19 +40,15 @@ struct TWsmanCredential {
 };
 
 // A fault the server answered with; Code() is its WS-Management or WMI error code (0: none).
-class EWsmanFault : public os::EWmiError {
+class EWsmanFault : public os::EWmiFault {
 public:
-  EWsmanFault(const std::string& text, unsigned long code) : os::EWmiError(text), FCode(code) {}
-  [[nodiscard]] unsigned long Code() const { return FCode; }
-
-private:
-  unsigned long FCode;
+  using os::EWmiFault::EWmiFault;
 };
 
 // The server refused the credentials (HTTP 401).
-class EWsmanDenied : public os::EWmiError {
+class EWsmanDenied : public os::EWmiAccessDenied {
 public:
-  using os::EWmiError::EWmiError;
+  using os::EWmiAccessDenied::EWmiAccessDenied;
 };
 
 // "basic", "ntlm", "negotiate" or "auto" (any case); null for another text.
@@ -78,10 +74,15 @@ public:
   // The method's output parameters (ReturnValue among them).
   TWsmanObject Invoke(const std::string& resourceUri, const std::string& method,
                       const TWsmanPairs& selectors, const TWsmanPairs& parameters);
+  // Invoke with arguments that may be embedded instances.
+  TWsmanObject CallMethod(const std::string& resourceUri, const std::string& method,
+                          const TWsmanPairs& selectors,
+                          const std::vector<os::TMethodArgument>& arguments);
 
 private:
   TWsmanHeader Header(const std::string& resourceUri, std::string_view action) const;
   TWsmanAnswer Exchange(const std::string& envelope);
+  [[nodiscard]] TWsmanObject Output(TWsmanAnswer answer, const std::string& method) const;
   [[nodiscard]] std::unique_ptr<TCurlHttpClient> MakeHttpClient() const;
 
   TWsmanSettings FSettings;

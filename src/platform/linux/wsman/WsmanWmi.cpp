@@ -56,14 +56,8 @@ public:
     TWsmanPairs selectors;
     for (const auto& key : keys)
       selectors.emplace_back(key.Name, key.Value);
-    TWsmanPairs parameters;
-    for (const auto& argument : arguments) {
-      if (!argument.EmbeddedClass.empty())
-        throw os::EWmiError("embedded instances are not supported as method arguments yet");
-      parameters.emplace_back(argument.Name, argument.Value);
-    }
     return FormatWsmanObject(
-        FClient.Invoke(WmiResourceUri(FNameSpace, className), method, selectors, parameters));
+        FClient.CallMethod(WmiResourceUri(FNameSpace, className), method, selectors, arguments));
   }
 
 private:

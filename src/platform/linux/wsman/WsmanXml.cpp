@@ -404,6 +404,49 @@ std::string BuildInvoke(TWsmanHeader header, std::string_view method,
   return Save(envelope);
 }
 
+namespace {
+
+constexpr const char* kNsSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
+
+bool IsName(std::string_view text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) == 0 &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+         });
+}
+
+const std::string& CheckedName(const std::string& name) {
+  if (!IsName(name))
+    throw os::EWmiError("'" + name + "' is not a WMI name");
+  return name;
+}
+
+} // namespace
+
+std::string BuildMethodCall(TWsmanHeader header, std::string_view method,
+                            const std::vector<os::TMethodArgument>& arguments) {
+  CheckedName(std::string(method));
+  header.Action = header.ResourceUri + "/" + std::string(method);
+  TEnvelope envelope;
+  StartEnvelope(envelope, header);
+  auto input = Element(envelope.Body, ("x:" + std::string(method) + "_INPUT").c_str());
+  input.append_attribute("xmlns:x").set_value(header.ResourceUri.c_str());
+  const std::string classes = header.ResourceUri.substr(0, header.ResourceUri.rfind('/') + 1);
+  for (const auto& argument : arguments) {
+    auto element = Element(input, ("x:" + CheckedName(argument.Name)).c_str(),
+                           argument.EmbeddedClass.empty() ? argument.Value : std::string());
+    if (argument.EmbeddedClass.empty())
+      continue;
+    const std::string& className = CheckedName(argument.EmbeddedClass);
+    element.append_attribute("xmlns:e").set_value((classes + className).c_str());
+    element.append_attribute("xmlns:xsi").set_value(kNsSchemaInstance);
+    element.append_attribute("xsi:type").set_value(("e:" + className + "_Type").c_str());
+    for (const auto& property : argument.Embedded)
+      Element(element, ("e:" + CheckedName(property.Name)).c_str(), property.Value);
+  }
+  return Save(envelope);
+}
+
 // --- reading ------------------------------------------------------------------------------------
 
 std::vector<std::string> TWsmanObject::Texts(std::string_view name) const {

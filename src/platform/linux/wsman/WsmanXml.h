@@ -50,6 +50,12 @@ inline constexpr std::string_view kActionGet = "http://schemas.xmlsoap.org/ws/20
 [[nodiscard]] std::string BuildGet(const TWsmanHeader& header);
 [[nodiscard]] std::string BuildInvoke(TWsmanHeader header, std::string_view method,
                                       const TWsmanPairs& parameters);
+// Invoke with arguments that may be embedded instances: such an argument's element carries
+// xsi:type="CLASS_Type" and holds the instance's properties in the namespace of that class (the
+// class's URI beside the resource URI's class). Raises os::EWmiError for a method, argument,
+// class or property name that is not a word.
+[[nodiscard]] std::string BuildMethodCall(TWsmanHeader header, std::string_view method,
+                                          const std::vector<os::TMethodArgument>& arguments);
 
 // A new "uuid:..." message identifier (random, version 4).
 [[nodiscard]] std::string NewMessageId();
