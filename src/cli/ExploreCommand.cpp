@@ -17,6 +17,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -54,8 +56,8 @@ struct TRequest {
   std::string Machine;
 };
 
-using TPageReader = explorer::TPageTable (*)(const TRequest&, const TExploreServices&,
-                                             const TCliContext&, const model::TFormatSettings&);
+using TPageReader = explorer::TPageTable (*)(const TRequest&, const TExploreServices&, TCliContext&,
+                                             const model::TFormatSettings&);
 
 std::string StatusText(std::uint32_t status) {
   return fmt::format("{} (error {})", remote::SystemMessageText(status), status);
@@ -73,56 +75,56 @@ template <typename TReader> TReader& Need(TReader* reader) {
 }
 
 explorer::TPageTable SharesPage(const TRequest& request, const TExploreServices& services,
-                                const TCliContext&, const model::TFormatSettings&) {
+                                TCliContext&, const model::TFormatSettings&) {
   os::TSharedResources shares;
   Check(Need(services.Shares).GetSharedResources(request.Host, shares));
   return explorer::ShareTable(shares);
 }
 
 explorer::TPageTable SessionsPage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings&) {
+                                  TCliContext&, const model::TFormatSettings&) {
   os::TSessions sessions;
   Check(Need(services.Shares).GetSessions(request.Host, sessions));
   return explorer::SessionTable(sessions);
 }
 
 explorer::TPageTable FilesPage(const TRequest& request, const TExploreServices& services,
-                               const TCliContext&, const model::TFormatSettings&) {
+                               TCliContext&, const model::TFormatSettings&) {
   os::TOpenFiles files;
   Check(Need(services.Shares).GetOpenFiles(request.Host, files));
   return explorer::OpenFileTable(files);
 }
 
 explorer::TPageTable ServicesPage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings&) {
+                                  TCliContext&, const model::TFormatSettings&) {
   os::TServices list;
   Check(Need(services.Services).GetServices(request.Host, list));
   return explorer::ServiceTable(list);
 }
 
 explorer::TPageTable ProcessesPage(const TRequest& request, const TExploreServices& services,
-                                   const TCliContext&, const model::TFormatSettings& settings) {
+                                   TCliContext&, const model::TFormatSettings& settings) {
   os::TProcList processes;
   Check(Need(services.Processes).GetProcesses(request.Host, processes));
   return explorer::ProcessTable(processes, settings);
 }
 
 explorer::TPageTable SoftwarePage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings& settings) {
+                                  TCliContext&, const model::TFormatSettings& settings) {
   os::TSoftware software;
   Check(Need(services.Software).GetSoftware(request.Host, software));
   return explorer::SoftwareTable(software, settings);
 }
 
 explorer::TPageTable TerminalSessionsPage(const TRequest& request, const TExploreServices& services,
-                                          const TCliContext&, const model::TFormatSettings&) {
+                                          TCliContext&, const model::TFormatSettings&) {
   os::TTerminalSessions sessions;
   Check(Need(services.TerminalSessions).GetTerminalSessions(request.Host, sessions));
   return explorer::TerminalSessionTable(sessions);
 }
 
 explorer::TPageTable AccountsPage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings& settings) {
+                                  TCliContext&, const model::TFormatSettings& settings) {
   os::IAccountReader& reader = Need(services.Accounts);
   explorer::TAccountsData data;
   Check(reader.GetUsers(request.Host, data.Users));
@@ -164,7 +166,7 @@ std::string EventTypeText(os::TEventType type) {
 }
 
 explorer::TPageTable EventLogPage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings& settings) {
+                                  TCliContext&, const model::TFormatSettings& settings) {
   os::IEventLogReader& reader = Need(services.EventLogs);
   explorer::TPageTable table;
   if (request.Log.empty()) {
@@ -194,12 +196,12 @@ explorer::TPageTable EventLogPage(const TRequest& request, const TExploreService
     }
     return table.Rows.size() < limit;
   };
-  Check(reader.ReadLog(request.Host, query, sink, nullptr));
+  Check(reader.ReadLog(request.Host, query, sink, services.Cancel));
   return table;
 }
 
 explorer::TPageTable JournalPage(const TRequest& request, const TExploreServices& services,
-                                 const TCliContext&, const model::TFormatSettings& settings) {
+                                 TCliContext&, const model::TFormatSettings& settings) {
   std::string machine = request.Machine;
   if (machine.empty())
     machine = explorer::IsLocalHost(request.Host, {}) ? services.LocalMachineName : request.Host;
@@ -217,7 +219,7 @@ explorer::TPageTable JournalPage(const TRequest& request, const TExploreServices
 }
 
 explorer::TPageTable CountersPage(const TRequest& request, const TExploreServices& services,
-                                  const TCliContext&, const model::TFormatSettings& settings) {
+                                  TCliContext&, const model::TFormatSettings& settings) {
   os::IPerfCounters& counters = Need(services.Counters);
   const auto check = [&counters](std::uint32_t status) {
     if (status != 0)
@@ -270,7 +272,7 @@ net::TIPv4 AddressOf(const std::string& host, os::IResolver* resolver) {
 }
 
 explorer::TPageTable PortsPage(const TRequest& request, const TExploreServices& services,
-                               const TCliContext& context, const model::TFormatSettings&) {
+                               TCliContext& context, const model::TFormatSettings&) {
   os::ITcpConnector& connector = Need(services.Tcp);
   const net::TIPv4 address = AddressOf(request.Host, services.Resolver);
   explorer::TPortScanOptions options;
@@ -280,13 +282,24 @@ explorer::TPageTable PortsPage(const TRequest& request, const TExploreServices& 
     options.PortName = [tables = context.Tables](std::uint16_t port) {
       return tables->PortName(port);
     };
+  explorer::TPortScanProgress progress;
+  if (services.ShowProgress)
+    progress = [&context](std::int64_t done, std::int64_t total, const auto&) {
+      context.Err << "\r" << done << " of " << total << " ports" << std::flush;
+    };
   const auto result = explorer::PortScan(connector, address, request.FirstPort, request.LastPort,
-                                         options, {}, nullptr);
+                                         options, progress, services.Cancel);
+  if (services.ShowProgress)
+    context.Err << "\r\033[K" << std::flush;
+  if (result.Cancelled)
+    context.Err << "cancelled after " << result.Done << " of "
+                << std::max<std::int64_t>(request.LastPort - request.FirstPort + 1, 0)
+                << " ports\n";
   return explorer::PortTable(result.Open);
 }
 
 explorer::TPageTable WmiPage(const TRequest& request, const TExploreServices& services,
-                             const TCliContext&, const model::TFormatSettings&) {
+                             TCliContext&, const model::TFormatSettings&) {
   os::IWmiLocator& locator = Need(services.Wmi);
   const std::string machine = explorer::IsLocalHost(request.Host, {}) ? "" : request.Host;
   const std::string account = request.Domain.empty() || request.User.empty()
@@ -485,6 +498,21 @@ int RunExploreWith(const TArgs& args, TCliContext& context, const TExploreServic
   return code;
 }
 
+namespace {
+
+// Ctrl+C cancels a port scan or an event-log read, whose results so far are still printed; a
+// second press ends the program as usual. The handler may run on any thread, hence a global
+// lock-free counter.
+os::TCancelCounter gExploreCancel{0}; // NOLINT: a signal handler's counter must be global
+static_assert(os::TCancelCounter::is_always_lock_free);
+
+extern "C" void CancelExplore(int) {
+  gExploreCancel = 1;
+  std::signal(SIGINT, SIG_DFL);
+}
+
+} // namespace
+
 int RunExploreCommand(const TArgs& args, TCliContext& context) {
   const auto deep = platform::linux_os::MakeDeepBackends();
   const auto backends = platform::linux_os::MakeExplorerBackends(*deep);
@@ -505,7 +533,16 @@ int RunExploreCommand(const TArgs& args, TCliContext& context) {
   std::array<char, 256> name{};
   if (::gethostname(name.data(), name.size() - 1) == 0)
     services.LocalMachineName = name.data();
-  return RunExploreWith(args, context, services, StandardPasswordSource(context.Err));
+  services.Cancel = &gExploreCancel;
+  services.ShowProgress = ::isatty(STDERR_FILENO) == 1;
+  struct sigaction action {};
+  struct sigaction previous {};
+  action.sa_handler = CancelExplore;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, &previous);
+  const int code = RunExploreWith(args, context, services, StandardPasswordSource(context.Err));
+  ::sigaction(SIGINT, &previous, nullptr);
+  return code;
 }
 
 } // namespace ostrel::cli

@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 #include "cli/LoginPassword.h"
 #include "core/os/AccountReader.h"
+#include "core/os/Cancel.h"
 #include "core/os/EventLogReader.h"
 #include "core/os/MachineJournalReader.h"
 #include "core/os/NetApi.h"
@@ -32,6 +33,9 @@ struct TExploreServices {
   os::INetApi* NetApi = nullptr;     // the login of --user
   os::IResolver* Resolver = nullptr; // the address of a host given by name (ports page)
   std::string LocalMachineName;      // this machine's name, for its journal
+  // Non-zero stops a port scan or an event-log read; what was read by then is printed.
+  const os::TCancelCounter* Cancel = nullptr;
+  bool ShowProgress = false; // the port scan's progress on the error stream
 };
 
 // "explore HOST PAGE [OPTIONS]": one page of the device explorer for a host, as a table, the

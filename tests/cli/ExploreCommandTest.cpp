@@ -438,6 +438,13 @@ TEST(ExploreCommandTest, PortsFindsOpenLoopbackPortsOnly) {
   EXPECT_EQ(none.Err, "0 item(s)\n");
   // End below start probes nothing.
   EXPECT_EQ(run(open + "-" + std::to_string(server.Port() - 1)).Err, "0 item(s)\n");
+  // Cancelled (Ctrl+C) before the first batch: nothing is probed, and the command says so.
+  const os::TCancelCounter cancel{1};
+  services.Cancel = &cancel;
+  const TRun cancelled = run(open);
+  EXPECT_EQ(cancelled.Code, kExitOk);
+  EXPECT_EQ(cancelled.Err, "cancelled after 0 of 1 ports\n0 item(s)\n");
+  services.Cancel = nullptr;
   // A text that is no plain dotted address is a name, and no resolver knows it here.
   const TRun unknown = run(open, "127.0.0.300");
   EXPECT_EQ(unknown.Code, kExitNothingFound);
