@@ -252,7 +252,7 @@ const std::vector<TCommand>& Commands() {
        {
            {"--format", "FORMAT",
             "Print a table (default), csv (the explorer's export: \";\" between values) or "
-            "json."},
+            "json (dates written year first)."},
            {"--user", "USER", "Log on to the host as USER first."},
            {"--domain", "DOMAIN", "The domain of USER."},
            {"--log", "NAME",
