@@ -173,9 +173,10 @@ TPageTable AccountTable(const TAccountsData& accounts, const model::TFormatSetti
                     Column("SID", 150), Column("Membership", 300)},
                    {}};
   for (const os::TUserInfo& user : accounts.Users) {
-    const std::string expiration = user.Expiration.Value == -1.0
-                                       ? std::string("Never")
-                                       : model::DateTimeToStr(user.Expiration, settings);
+    // -1 never expires; 0 is a machine that keeps no expiry (this Linux machine's accounts).
+    const std::string expiration =
+        user.Expiration.Value == -1.0 ? std::string("Never")
+                                      : model::DateTimeToStrDef("", user.Expiration, 0.0, settings);
     table.Rows.push_back({SidTypeText(user.SidType), user.Name,
                           model::DateTimeToStrDef("", user.LastLogon, 0.0, settings),
                           Decimal(user.LogonCount), expiration, user.Domain, user.FullName,

@@ -1,8 +1,10 @@
 #include "platform/linux/ExplorerBackends.h"
 
 #include "core/explorer/Routers.h"
+#include "core/explorer/windows/WindowsReaders.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/local/LocalReaders.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,11 +45,23 @@ std::vector<std::string> LocalHostNames() {
 } // namespace
 
 std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& deep) {
-  static_cast<void>(deep);
   // The readers of each side before routing (their Broadcast and Tcp stay unused); a part left
   // null answers "not supported".
   TExplorerBackends local;  // this machine, from Linux's own sources
   TExplorerBackends remote; // other hosts, over the deep scan's backends
+  local.Processes = MakeLocalProcessReader();
+  local.Services = MakeLocalServiceReader();
+  local.Software = MakeLocalSoftwareReader();
+  local.TerminalSessions = MakeLocalTerminalSessionReader();
+  local.Accounts = MakeLocalAccountReader();
+  if (deep.Wmi) {
+    remote.Services = explorer::windows::MakeWmiServiceReader(*deep.Wmi);
+    remote.Processes = explorer::windows::MakeWmiProcessReader(*deep.Wmi);
+    remote.TerminalSessions = explorer::windows::MakeWmiTerminalSessionReader(*deep.Wmi);
+    remote.Actions = explorer::windows::MakeWmiRemoteActions(*deep.Wmi);
+  }
+  if (deep.Registry)
+    remote.Software = explorer::windows::MakeRegistrySoftwareReader(*deep.Registry);
   std::unique_ptr<os::IProcessReader> snmpProcesses;
   std::unique_ptr<os::ISoftwareReader> snmpSoftware;
 

@@ -191,6 +191,12 @@ TEST(PageTablesTest, AccountsListUsersThenLocalThenGlobalGroups) {
                           "S-1-5-21-1-2-3-513", "PC\\ann,PC\\bob"));
   // The membership text reads back into the same items.
   EXPECT_THAT(model::SplitCommaText(table.Rows[2][9]), ElementsAre("PC\\ann", "PC\\Odd \"name\""));
+  // A machine that keeps no expiry (value 0) shows none, not the date of day 0.
+  TAccountsData noExpiry;
+  os::TUserInfo root;
+  root.Name = "root";
+  noExpiry.Users = {root};
+  EXPECT_EQ(AccountTable(noExpiry, kSettings).Rows.at(0).at(4), "");
 }
 
 TEST(PageTablesTest, SidKindTexts) {
