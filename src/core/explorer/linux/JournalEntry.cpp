@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 
 namespace ostrel::explorer {
 
@@ -39,14 +39,15 @@ std::string_view TJournalEntry::Field(std::string_view name) const {
 
 const std::vector<std::string>& JournalFieldNames() {
   static const std::vector<std::string> names{
-      "PRIORITY", "SYSLOG_IDENTIFIER", "SYSLOG_FACILITY", "_SYSTEMD_UNIT", "_COMM", "_TRANSPORT",
-      "MESSAGE_ID", "_HOSTNAME", "_UID", "MESSAGE", "_BOOT_ID"};
+      "PRIORITY", "SYSLOG_IDENTIFIER", "SYSLOG_FACILITY", "_SYSTEMD_UNIT",
+      "_COMM",    "_TRANSPORT",        "MESSAGE_ID",      "_HOSTNAME",
+      "_UID",     "MESSAGE",           "_BOOT_ID"};
   return names;
 }
 
 os::TLogContainers JournalContainers() {
-  return {{std::string(kSystem), {}}, {std::string(kKernel), {}},
-          {std::string(kAuthentication), {}}};
+  return {
+      {std::string(kSystem), {}}, {std::string(kKernel), {}}, {std::string(kAuthentication), {}}};
 }
 
 std::optional<std::vector<std::string>> JournalContainerMatches(std::string_view name) {
@@ -71,9 +72,8 @@ std::string JournalSource(const TJournalEntry& entry) {
 
 std::uint32_t JournalEventID(const TJournalEntry& entry) {
   const auto id = entry.Field("MESSAGE_ID");
-  if (id.size() != 32 || !std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isxdigit(c) != 0;
-      }))
+  if (id.size() != 32 ||
+      !std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
     return 0;
   std::uint32_t value = 0;
   const auto low = id.substr(28);

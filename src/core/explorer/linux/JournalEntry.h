@@ -31,7 +31,8 @@ struct TJournalEntry {
 [[nodiscard]] os::TLogContainers JournalContainers();
 // The journal matches ("FIELD=value") that select a container's entries; matches of one field
 // are alternatives. Empty for "System"; nullopt for a name that is no container (ignoring case).
-[[nodiscard]] std::optional<std::vector<std::string>> JournalContainerMatches(std::string_view name);
+[[nodiscard]] std::optional<std::vector<std::string>>
+JournalContainerMatches(std::string_view name);
 
 // The entry's source: SYSLOG_IDENTIFIER, else _SYSTEMD_UNIT, else _COMM, else "kernel" for the
 // kernel's own messages.
@@ -56,7 +57,8 @@ using TUserNameLookup = std::function<std::string(std::uint32_t uid)>;
 // the boot identifier (_BOOT_ID) so that the entries of one boot group together, Username the
 // account of _UID (its number when lookupName is false or finds no account; empty without
 // _UID), Computer _HOSTNAME, Description MESSAGE trimmed, Cursor the journal cursor.
-[[nodiscard]] os::TLogRecord JournalLogRecord(const TJournalEntry& entry, const os::TLogQuery& query,
+[[nodiscard]] os::TLogRecord JournalLogRecord(const TJournalEntry& entry,
+                                              const os::TLogQuery& query,
                                               const TUserNameLookup& lookupName);
 
 // The event-log source filter: true when the filter is empty or, ignoring case, source + ","

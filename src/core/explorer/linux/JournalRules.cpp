@@ -79,9 +79,8 @@ std::string PamValue(std::string_view message, std::string_view key) {
 }
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -243,19 +242,19 @@ os::TEventRecords DpkgUpdates(std::string_view logText, std::set<std::string>& s
     const int offsets[6] = {0, 5, 8, 11, 14, 17};
     const int lengths[6] = {4, 2, 2, 2, 2, 2};
     for (int i = 0; i < 6 && valid; ++i) {
-      const auto field = line.substr(static_cast<std::size_t>(offsets[i]),
-                                     static_cast<std::size_t>(lengths[i]));
-      valid = IsDigits(field) &&
-              std::from_chars(field.data(), field.data() + field.size(), parts[i]).ec ==
-                  std::errc{};
+      const auto field =
+          line.substr(static_cast<std::size_t>(offsets[i]), static_cast<std::size_t>(lengths[i]));
+      valid =
+          IsDigits(field) &&
+          std::from_chars(field.data(), field.data() + field.size(), parts[i]).ec == std::errc{};
     }
     const auto package = remote::TrimText(line.substr(19 + kStatus.size()));
     if (!valid || package.empty() || package.find(' ') == std::string::npos)
       continue;
     model::TDateTime timestamp;
     try {
-      timestamp = model::TDateTime::FromParts({parts[0], parts[1], parts[2], parts[3], parts[4],
-                                               parts[5], 0});
+      timestamp = model::TDateTime::FromParts(
+          {parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], 0});
     } catch (const std::exception&) {
       continue;
     }
@@ -294,10 +293,9 @@ void FinishJournal(os::TEventRecords& records, model::TDateTime now) {
   std::erase_if(records, [today](const TEventRecord& record) {
     return std::floor(record.Timestamp.Value) > today;
   });
-  std::stable_sort(records.begin(), records.end(),
-                   [](const TEventRecord& a, const TEventRecord& b) {
-                     return a.Timestamp < b.Timestamp;
-                   });
+  std::stable_sort(
+      records.begin(), records.end(),
+      [](const TEventRecord& a, const TEventRecord& b) { return a.Timestamp < b.Timestamp; });
 }
 
 } // namespace ostrel::explorer

@@ -74,8 +74,7 @@ private:
 // Updates from dpkg's log text ("YYYY-MM-DD HH:MM:SS status installed PACKAGE VERSION", local
 // time): one entry per package version the first time it is installed. `seen` carries the
 // versions already taken across files fed oldest first.
-[[nodiscard]] os::TEventRecords DpkgUpdates(std::string_view logText,
-                                            std::set<std::string>& seen);
+[[nodiscard]] os::TEventRecords DpkgUpdates(std::string_view logText, std::set<std::string>& seen);
 
 // Index of the first entry of this kind at the same millisecond, or -1.
 [[nodiscard]] int FindJournalEntry(const os::TEventRecords& records, os::TEventKind kind,

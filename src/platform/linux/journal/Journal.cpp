@@ -58,16 +58,27 @@ std::uint32_t TJournal::Open(const TJournalLocation& location) {
 
 bool TJournal::SetMatches(const std::vector<std::string>& matches) {
   sd_journal_flush_matches(FJournal);
+  // Matches of different fields would have to hold together; a disjunction after each one makes
+  // every match an alternative.
   for (const auto& match : matches)
-    if (sd_journal_add_match(FJournal, match.data(), match.size()) < 0)
+    if (sd_journal_add_match(FJournal, match.data(), match.size()) < 0 ||
+        sd_journal_add_disjunction(FJournal) < 0)
       return false;
   return true;
 }
 
-bool TJournal::SeekHead() { return sd_journal_seek_head(FJournal) >= 0; }
-bool TJournal::SeekTail() { return sd_journal_seek_tail(FJournal) >= 0; }
-bool TJournal::Next() { return sd_journal_next(FJournal) > 0; }
-bool TJournal::Previous() { return sd_journal_previous(FJournal) > 0; }
+bool TJournal::SeekHead() {
+  return sd_journal_seek_head(FJournal) >= 0;
+}
+bool TJournal::SeekTail() {
+  return sd_journal_seek_tail(FJournal) >= 0;
+}
+bool TJournal::Next() {
+  return sd_journal_next(FJournal) > 0;
+}
+bool TJournal::Previous() {
+  return sd_journal_previous(FJournal) > 0;
+}
 
 explorer::TJournalEntry TJournal::Entry() {
   explorer::TJournalEntry entry;
@@ -82,8 +93,7 @@ explorer::TJournalEntry TJournal::Entry() {
   for (const auto& name : explorer::JournalFieldNames()) {
     const void* data = nullptr;
     std::size_t length = 0;
-    if (sd_journal_get_data(FJournal, name.c_str(), &data, &length) < 0 ||
-        length <= name.size())
+    if (sd_journal_get_data(FJournal, name.c_str(), &data, &length) < 0 || length <= name.size())
       continue;
     // The data is "NAME=value".
     const auto* text = static_cast<const char*>(data);

@@ -93,8 +93,7 @@ std::vector<std::filesystem::path> DpkgLogFiles(const std::string& directory) {
 TLinuxMachineJournal::TLinuxMachineJournal(TJournalLocation location, std::string dpkgLogDirectory)
     : FLocation(std::move(location)), FDpkgLogDirectory(std::move(dpkgLogDirectory)) {}
 
-std::uint32_t TLinuxMachineJournal::ReadJournal(const std::string& host,
-                                                const std::string& machine,
+std::uint32_t TLinuxMachineJournal::ReadJournal(const std::string& host, const std::string& machine,
                                                 os::TEventRecords& records) {
   static_cast<void>(machine);
   records.clear();
@@ -112,9 +111,8 @@ std::uint32_t TLinuxMachineJournal::ReadJournal(const std::string& host,
       records.push_back(std::move(record));
 
   TUserNames users;
-  explorer::TJournalRules rules([&users](const std::string& name) {
-    return users.FullNameOf(name);
-  });
+  explorer::TJournalRules rules(
+      [&users](const std::string& name) { return users.FullNameOf(name); });
   if (journal.SetMatches(explorer::TJournalRules::Matches()) && journal.SeekHead()) {
     while (journal.Next()) {
       auto record = rules.Take(journal.Entry());

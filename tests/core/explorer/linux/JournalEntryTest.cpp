@@ -140,9 +140,10 @@ TEST(JournalEntryTest, SourceFilterIsASubstringTestOfCommaEndedNames) {
     bool Expected;
   };
   const TCase cases[] = {
-      {"sshd", filter, true},      {"SSHD", filter, true},  {"EventLog", filter, true},
-      {"Power", filter, true},     {"ssh", filter, false},  {"systemd", filter, false},
-      {"anything", "", true},      {"", filter, true}, // "," occurs in any list     {"Kernel", filter, false},
+      {"sshd", filter, true},  {"SSHD", filter, true}, {"EventLog", filter, true},
+      {"Power", filter, true}, {"ssh", filter, false}, {"systemd", filter, false},
+      {"anything", "", true},  {"", filter, true}, // "," occurs in any list     {"Kernel", filter,
+                                                   // false},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Source + " in " + testCase.Filter);

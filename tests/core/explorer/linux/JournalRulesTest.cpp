@@ -47,12 +47,13 @@ std::vector<TTaken> TakeAll(const std::vector<TJournalEntry>& lines) {
 
 TEST(JournalRulesTest, SshLoginCarriesItsAddressAndLogoffFollowsOnlyTakenSessions) {
   const auto taken = TakeAll({
-      Line("sshd", "Accepted publickey for ann from 192.0.2.5 port 51234 ssh2: ED25519 SHA256:x", 1),
+      Line("sshd", "Accepted publickey for ann from 192.0.2.5 port 51234 ssh2: ED25519 SHA256:x",
+           1),
       Line("systemd-logind", "New session 3 of user ann.", 2),
       Line("systemd-logind", "New session 4 of user bob.", 3),
       Line("systemd-logind", "Removed session 9.", 4), // its login was never seen
       Line("systemd-logind", "Removed session 3.", 5),
-      Line("systemd-logind", "Removed session 3.", 6), // already removed
+      Line("systemd-logind", "Removed session 3.", 6),       // already removed
       Line("systemd-logind", "Removed session 4.", 7, "b2"), // same number, another boot
       Line("systemd-logind", "Session 4 logged out. Waiting for processes to exit.", 8),
   });
@@ -73,14 +74,17 @@ TEST(JournalRulesTest, FailedLoginsFromSshAndPam) {
            "Failed password for invalid user x from 6.6.6.6 port 1 from 192.0.2.8 port 2222 ssh2",
            3),
       // sshd's own PAM line repeats its failure: not taken twice.
-      Line("sshd", "pam_unix(sshd:auth): authentication failure; logname= uid=0 rhost=192.0.2.9 "
-                   "user=bob",
+      Line("sshd",
+           "pam_unix(sshd:auth): authentication failure; logname= uid=0 rhost=192.0.2.9 "
+           "user=bob",
            4, "b1", "10"),
-      Line("login", "pam_unix(login:auth): authentication failure; logname=LOGIN uid=0 euid=0 "
-                    "tty=/dev/tty1 ruser= rhost=  user=ann",
+      Line("login",
+           "pam_unix(login:auth): authentication failure; logname=LOGIN uid=0 euid=0 "
+           "tty=/dev/tty1 ruser= rhost=  user=ann",
            5, "b1", "10"),
-      Line("su", "pam_unix(su:auth): authentication failure; logname=bob uid=1000 euid=0 "
-                 "tty=/dev/pts/1 ruser=bob rhost=192.0.2.3  user=root",
+      Line("su",
+           "pam_unix(su:auth): authentication failure; logname=bob uid=1000 euid=0 "
+           "tty=/dev/pts/1 ruser=bob rhost=192.0.2.3  user=root",
            6, "b1", "4"),
       Line("sudo", "pam_unix(sudo:session): session opened for user root", 7, "b1", "10"),
       Line("sshd", "Failed password for bob from 192.0.2.9 port notaport ssh2", 8),
@@ -162,8 +166,8 @@ TEST(JournalRulesTest, BootEndsInShutdownCrashOrNothingWhileRunning) {
     EXPECT_EQ(records[0].Timestamp, JournalTime(kBase + 10 * kSecond, true));
     if (records.size() > 1) {
       EXPECT_EQ(records[1].Timestamp, JournalTime(kBase + 500 * kSecond, true));
-      EXPECT_EQ(records[1].Description, testCase.Clean ? "The operating system was shut down"
-                                                       : "Unexpected shutdown");
+      EXPECT_EQ(records[1].Description,
+                testCase.Clean ? "The operating system was shut down" : "Unexpected shutdown");
     }
   }
 }
@@ -208,15 +212,15 @@ TEST(JournalRulesTest, SameKindAtTheSameMillisecondIsKeptOnceAndFutureDaysAreDro
   EXPECT_EQ(FindJournalEntry(records, TEventKind::ekLoginFail, at), -1);
 
   const auto today = model::TDateTime::FromParts({2025, 5, 3, 12, 0, 0, 0});
-  records.push_back({1, TEventKind::ekStartup, model::TDateTime::FromParts({2025, 5, 3, 23, 0, 0,
-                                                                            0}),
-                     "kernel", "late today", ""});
-  records.push_back({1, TEventKind::ekStartup, model::TDateTime::FromParts({2025, 5, 4, 0, 0, 1,
-                                                                            0}),
-                     "kernel", "tomorrow", ""});
-  records.push_back({1, TEventKind::ekStartup, model::TDateTime::FromParts({2025, 4, 30, 0, 0, 0,
-                                                                            0}),
-                     "kernel", "earliest", ""});
+  records.push_back({1, TEventKind::ekStartup,
+                     model::TDateTime::FromParts({2025, 5, 3, 23, 0, 0, 0}), "kernel", "late today",
+                     ""});
+  records.push_back({1, TEventKind::ekStartup,
+                     model::TDateTime::FromParts({2025, 5, 4, 0, 0, 1, 0}), "kernel", "tomorrow",
+                     ""});
+  records.push_back({1, TEventKind::ekStartup,
+                     model::TDateTime::FromParts({2025, 4, 30, 0, 0, 0, 0}), "kernel", "earliest",
+                     ""});
   FinishJournal(records, today);
   std::vector<std::string> order;
   for (const auto& record : records)
