@@ -1,6 +1,7 @@
 #include "platform/linux/ExplorerBackends.h"
 
 #include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/LocalMachineBackends.h"
 
 namespace ostrel::platform::linux_os {
 
@@ -8,6 +9,7 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
   static_cast<void>(deep);
   auto backends = std::make_unique<TExplorerBackends>();
   backends->Tcp = std::make_unique<TLinuxTcpConnector>();
+  backends->Broadcast = MakeBroadcastSender();
   return backends;
 }
 
