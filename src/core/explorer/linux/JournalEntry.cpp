@@ -38,11 +38,11 @@ std::string_view TJournalEntry::Field(std::string_view name) const {
 }
 
 const std::vector<std::string>& JournalFieldNames() {
-  static const std::vector<std::string> names{
+  static const std::vector<std::string> kNames{
       "PRIORITY", "SYSLOG_IDENTIFIER", "SYSLOG_FACILITY", "_SYSTEMD_UNIT",
       "_COMM",    "_TRANSPORT",        "MESSAGE_ID",      "_HOSTNAME",
       "_UID",     "MESSAGE",           "_BOOT_ID"};
-  return names;
+  return kNames;
 }
 
 os::TLogContainers JournalContainers() {

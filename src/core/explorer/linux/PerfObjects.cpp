@@ -300,8 +300,8 @@ std::vector<std::string> Names(const std::map<std::string, TValue>& items) {
 } // namespace
 
 const std::vector<TObjectDefinition>& PerfObjects() {
-  static const std::vector<TObjectDefinition> objects = MakeObjects();
-  return objects;
+  static const std::vector<TObjectDefinition> kObjects = MakeObjects();
+  return kObjects;
 }
 
 const TObjectDefinition* FindPerfObject(std::string_view name) {

@@ -63,7 +63,7 @@ void Call(sd_bus* bus, const explorer::TLogindCall& call) {
   if (result < 0)
     throw EOstrelError(
         fmt::format("Cannot build the request {}: {}", call.Method, std::strerror(-result)));
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{}; // all null: SD_BUS_ERROR_NULL
   sd_bus_message* reply = nullptr;
   result = sd_bus_call(bus, message, 0, &error, &reply);
   sd_bus_message_unref(reply);
