@@ -13,8 +13,9 @@ namespace ostrel::platform::linux_os {
 //   in an unexpected shutdown when they are not and the boot is not the running one;
 // - logins, logoffs, failed logins, sleeps and wake-ups by explorer::TJournalRules;
 // - one update per package version dpkg installed (dpkg.log, its rotated and gzipped copies).
-// Serves only this machine (an empty host; another gets 50). The result is the journal's
-// opening status; missing dpkg logs only mean no updates.
+// Serves only this machine (an empty host; another gets 50); `machine` is not needed, as the
+// accounts are this machine's own. The result is the journal's opening status; missing dpkg
+// logs only mean no updates.
 class TLinuxMachineJournal final : public os::IMachineJournalReader {
 public:
   explicit TLinuxMachineJournal(TJournalLocation location = {},
