@@ -25,16 +25,17 @@ TEST(LocalMachineBackendsTest, ThisMachinesLogsAndJournalRead) {
   std::size_t count = 0;
   model::TDateTime newest{1e9};
   bool ordered = true;
-  ASSERT_EQ(logs->ReadLog("", query,
-                          [&](os::TLogRecords&& batch) {
-                            for (const auto& record : batch) {
-                              ordered = ordered && record.DateTime <= newest;
-                              newest = record.DateTime;
-                            }
-                            count += batch.size();
-                            return count < 2000; // enough to see the order
-                          },
-                          nullptr),
+  ASSERT_EQ(logs->ReadLog(
+                "", query,
+                [&](os::TLogRecords&& batch) {
+                  for (const auto& record : batch) {
+                    ordered = ordered && record.DateTime <= newest;
+                    newest = record.DateTime;
+                  }
+                  count += batch.size();
+                  return count < 2000; // enough to see the order
+                },
+                nullptr),
             0U);
   EXPECT_TRUE(ordered);
 
