@@ -21,6 +21,7 @@ LAB_SCANNER_MAC=02:00:00:00:00:01
 # shellcheck source=roles/samba.sh
 source "$LAB_HERE/roles/samba.sh"
 source "$LAB_HERE/roles/snmp.sh"
+source "$LAB_HERE/roles/wol.sh"
 
 lab_skip() {
   echo "lab: SKIPPED - $*" >&2
@@ -167,6 +168,7 @@ lab_up() {
   lab_start_dnsmasq 192.0.2.13
   lab_start_samba_roles
   lab_start_snmp_roles
+  lab_start_wol_roles
   source "$LAB_HERE/roles/nbhood.sh"
   source "$LAB_HERE/roles/addc.sh"
 }

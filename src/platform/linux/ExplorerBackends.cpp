@@ -4,6 +4,7 @@
 #include "core/explorer/windows/WindowsReaders.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/LocalMachineBackends.h"
 #include "platform/linux/local/LocalReaders.h"
 
 #include <arpa/inet.h>
@@ -54,6 +55,10 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
   local.Software = MakeLocalSoftwareReader();
   local.TerminalSessions = MakeLocalTerminalSessionReader();
   local.Accounts = MakeLocalAccountReader();
+  local.EventLogs = MakeLocalEventLogReader();
+  local.Journal = MakeLocalMachineJournal();
+  local.Counters = MakeLocalPerfCounters();
+  local.Actions = MakeLocalActions();
   if (deep.Wmi) {
     remote.Services = explorer::windows::MakeWmiServiceReader(*deep.Wmi);
     remote.Processes = explorer::windows::MakeWmiProcessReader(*deep.Wmi);
@@ -89,6 +94,7 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
   backends->Actions =
       std::make_unique<TActionsRouter>(std::move(local.Actions), std::move(remote.Actions), names);
   backends->Tcp = std::make_unique<TLinuxTcpConnector>();
+  backends->Broadcast = MakeBroadcastSender();
   return backends;
 }
 
