@@ -5,6 +5,7 @@
 #include "platform/linux/wsman/WsmanXml.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +51,9 @@ private:
 };
 
 // The server refused the credentials (HTTP 401).
-class EWsmanDenied : public os::EWmiError {
+class EWsmanDenied : public os::EWmiAccessDenied {
 public:
-  using os::EWmiError::EWmiError;
+  using os::EWmiAccessDenied::EWmiAccessDenied;
 };
 
 // "basic", "ntlm", "negotiate" or "auto" (any case); null for another text.
@@ -74,6 +75,10 @@ public:
   TWsmanObject Identify();
   // Every object of the resource URI, or those of a WQL query over it (`wql` not empty).
   std::vector<TWsmanObject> Enumerate(const std::string& resourceUri, const std::string& wql);
+  // The same, handing each answer's objects to `sink` as they arrive (no MaxObjects limit); a
+  // sink that returns false ends the enumeration, which is then released.
+  void EnumerateEach(const std::string& resourceUri, const std::string& wql,
+                     const std::function<bool(std::vector<TWsmanObject>&&)>& sink);
   TWsmanObject Get(const std::string& resourceUri, const TWsmanPairs& selectors);
   // The method's output parameters (ReturnValue among them).
   TWsmanObject Invoke(const std::string& resourceUri, const std::string& method,

@@ -1,0 +1,136 @@
+#include "core/explorer/windows/EventLogReader.h"
+
+#include "core/explorer/windows/EventLogRecord.h"
+#include "core/remote/Wmi.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ostrel::explorer {
+
+namespace {
+
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::uint32_t kCancelled = 1223;
+constexpr std::uint32_t kServerUnavailable = 1722;
+
+std::uint32_t StatusOf(const os::EWmiError& error) {
+  return dynamic_cast<const os::EWmiAccessDenied*>(&error) != nullptr ? kAccessDenied
+                                                                      : kServerUnavailable;
+}
+
+std::unique_ptr<os::IWmiServices> Connect(os::IWmiLocator& locator, const std::string& host) {
+  return locator.ConnectServer(host, {}, {}, std::string(remote::kWmiDefaultNamespace));
+}
+
+std::uint32_t RecordNumberOf(std::string_view text) {
+  std::uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() ? number : 0;
+}
+
+// "Logfile='System'" and, with a source filter, one LIKE per name: a superset of the sources
+// that pass the filter's rule (a name's tail passes too), narrowed exactly afterwards.
+std::string WhereClause(const os::TLogQuery& query) {
+  std::string where = "Logfile=" + WqlQuote(query.SourceName);
+  if (query.SourceFilter.empty())
+    return where;
+  std::string any;
+  std::size_t start = 0;
+  while (start <= query.SourceFilter.size()) {
+    const std::size_t end =
+        std::min(query.SourceFilter.find(',', start), query.SourceFilter.size());
+    any += (any.empty() ? "" : " or ") + std::string("SourceName like ") +
+           WqlEndsWithPattern(std::string_view(query.SourceFilter).substr(start, end - start));
+    start = end + 1;
+  }
+  return where + " and (" + any + ")";
+}
+
+} // namespace
+
+std::uint32_t TWmiEventLogReader::GetContainers(const std::string& host,
+                                                os::TLogContainers& containers) {
+  containers.clear();
+  try {
+    auto services = Connect(FLocator, host);
+    for (const auto& log : services->ExecQuery("select LogfileName,Name from Win32_NTEventlogFile"))
+      containers.push_back(
+          {remote::WMIGetValue({log}, "LogfileName"), remote::WMIGetValue({log}, "Name")});
+    std::erase_if(containers, [](const auto& container) { return container.Name.empty(); });
+    return 0;
+  } catch (const os::EWmiError& error) {
+    containers = {{"Application", {}}, {"Security", {}}, {"System", {}}};
+    return StatusOf(error);
+  }
+}
+
+std::uint32_t TWmiEventLogReader::ReadLog(const std::string& host, const os::TLogQuery& query,
+                                          const os::TLogRecordSink& sink,
+                                          const os::TCancelCounter* cancel) {
+  std::string where;
+  try {
+    if (query.SourceName.empty())
+      return kInvalidParameter;
+    where = WhereClause(query);
+  } catch (const EWqlText&) {
+    return kInvalidParameter;
+  }
+  try {
+    auto services = Connect(FLocator, host);
+    std::vector<std::uint32_t> numbers;
+    bool cancelled = false;
+    services->ExecQueryEach(
+        "select RecordNumber from Win32_NTLogEvent where " + where, FBatch,
+        [&](os::TInstances&& batch) {
+          for (const auto& object : batch)
+            if (const auto number = RecordNumberOf(remote::WMIGetValue({object}, "RecordNumber")))
+              numbers.push_back(number);
+          cancelled = os::IsCancelled(cancel);
+          return !cancelled;
+        });
+    if (cancelled)
+      return kCancelled;
+    if (query.ReverseOrder)
+      std::sort(numbers.begin(), numbers.end(), std::greater<>());
+    else
+      std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+
+    const auto newestFirst = [&](const os::TLogRecord& a, const os::TLogRecord& b) {
+      const auto x = RecordNumberOf(a.Cursor);
+      const auto y = RecordNumberOf(b.Cursor);
+      return query.ReverseOrder ? x > y : x < y;
+    };
+    for (std::size_t start = 0; start < numbers.size(); start += FBatch) {
+      if (os::IsCancelled(cancel))
+        return kCancelled;
+      const std::size_t end = std::min(numbers.size(), start + FBatch);
+      const auto [low, high] = std::minmax(numbers[start], numbers[end - 1]);
+      os::TLogRecords records;
+      for (const auto& object : services->ExecQuery(
+               "select " + std::string(kLogEventProperties) + " from Win32_NTLogEvent where " +
+               where + " and RecordNumber >= " + std::to_string(low) +
+               " and RecordNumber <= " + std::to_string(high))) {
+        auto record = LogRecordFromWmi(object, query.ConvertTimeToLocal);
+        const auto number = RecordNumberOf(record.Cursor);
+        // the host may have answered more than was asked for; keep the window's records only
+        if (number >= low && number <= high &&
+            SourcePassesFilter(query.SourceFilter, record.Source))
+          records.push_back(std::move(record));
+      }
+      std::sort(records.begin(), records.end(), newestFirst);
+      if (!records.empty() && !sink(std::move(records)))
+        return 0;
+    }
+    return 0;
+  } catch (const os::EWmiError& error) {
+    return StatusOf(error);
+  }
+}
+
+} // namespace ostrel::explorer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/os/EventLogReader.h"
+#include "core/os/Wmi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ostrel::explorer {
+
+// Records handed to the sink at a time, and the width of one query's record-number window.
+inline constexpr std::size_t kEventLogBatch = 500;
+
+// The event logs of a Windows host through WMI: the logs are the Win32_NTEventlogFile objects,
+// the records the Win32_NTLogEvent objects of one log.
+//
+// A log is read in two steps so that memory stays bounded and the order is exact whatever order
+// the host sends: first the record numbers of the log's matching records are collected (four
+// bytes each), sorted by RecordNumber (descending for ReverseOrder); then they are fetched in
+// windows of at most `batch` record numbers ("RecordNumber >= a and RecordNumber <= b"), each
+// window sorted and handed to the sink. The source filter narrows the query on the host (a
+// LIKE per name) and is then applied exactly as the reader's rule says.
+//
+// Status codes: 5 when the host refuses the credentials, 1722 when WMI cannot be reached or
+// fails, 87 for a log name or filter a query cannot hold, 1223 when cancelled.
+class TWmiEventLogReader final : public os::IEventLogReader {
+public:
+  explicit TWmiEventLogReader(os::IWmiLocator& locator, std::size_t batch = kEventLogBatch)
+      : FLocator(locator), FBatch(batch == 0 ? 1 : batch) {}
+
+  // On failure the containers are Application, Security and System (no file names).
+  std::uint32_t GetContainers(const std::string& host, os::TLogContainers& containers) override;
+  std::uint32_t ReadLog(const std::string& host, const os::TLogQuery& query,
+                        const os::TLogRecordSink& sink, const os::TCancelCounter* cancel) override;
+
+private:
+  os::IWmiLocator& FLocator;
+  std::size_t FBatch;
+};
+
+} // namespace ostrel::explorer
