@@ -33,21 +33,39 @@ std::uint32_t RecordNumberOf(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() ? number : 0;
 }
 
-// "Logfile='System'" and, with a source filter, one LIKE per name: a superset of the sources
-// that pass the filter's rule (a name's tail passes too), narrowed exactly afterwards.
+// Characters of a filter name's tail that the host's LIKE test compares.
+constexpr std::size_t kTailLength = 4;
+
+// "Logfile='System'" and, with a source filter, a test on the host that passes every source the
+// filter's rule passes, and few others; the rule itself is applied to what comes back. A source
+// without a comma passes the rule only as a tail of one of the filter's names, so it either ends
+// with that name's last kTailLength characters or is one of its shorter tails; a source with a
+// comma is always sent.
 std::string WhereClause(const os::TLogQuery& query) {
   std::string where = "Logfile=" + WqlQuote(query.SourceName);
   if (query.SourceFilter.empty())
     return where;
-  std::string any;
+  std::vector<std::string> tests;
+  const auto add = [&](std::string test) {
+    if (std::find(tests.begin(), tests.end(), test) == tests.end())
+      tests.push_back(std::move(test));
+  };
+  const std::string_view filter = query.SourceFilter;
   std::size_t start = 0;
-  while (start <= query.SourceFilter.size()) {
-    const std::size_t end =
-        std::min(query.SourceFilter.find(',', start), query.SourceFilter.size());
-    any += (any.empty() ? "" : " or ") + std::string("SourceName like ") +
-           WqlEndsWithPattern(std::string_view(query.SourceFilter).substr(start, end - start));
+  while (start <= filter.size()) {
+    const std::size_t end = std::min(filter.find(',', start), filter.size());
+    const std::string_view name = filter.substr(start, end - start);
+    const std::size_t shortest = name.size() > kTailLength ? kTailLength : name.size() + 1;
+    if (name.size() > kTailLength)
+      add("SourceName like " + WqlEndsWithPattern(name.substr(name.size() - kTailLength)));
+    for (std::size_t length = 0; length < shortest; ++length)
+      add("SourceName=" + WqlQuote(name.substr(name.size() - length)));
     start = end + 1;
   }
+  add("SourceName like '%,%'");
+  std::string any;
+  for (const auto& test : tests)
+    any += (any.empty() ? "" : " or ") + test;
   return where + " and (" + any + ")";
 }
 
