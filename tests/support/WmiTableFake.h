@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,8 @@ struct TWmiTable {
   bool Reverse = false;
   bool Denied = false;      // connecting raises EWmiAccessDenied
   bool Unreachable = false; // connecting raises EWmiError
+  // Users the host accepts ("" the caller's own rights); every user when not set.
+  std::optional<std::set<std::string>> AcceptedUsers;
   std::vector<std::string> Statements;
   std::vector<std::string> Users; // the user of each connection attempt
   std::size_t LargestAnswer = 0;
@@ -107,7 +111,7 @@ public:
   std::unique_ptr<os::IWmiServices> ConnectServer(const std::string&, const std::string& user,
                                                   const std::string&, const std::string&) override {
     FTable.Users.push_back(user);
-    if (FTable.Denied)
+    if (FTable.Denied || (FTable.AcceptedUsers && !FTable.AcceptedUsers->contains(user)))
       throw os::EWmiAccessDenied("access denied");
     if (FTable.Unreachable)
       throw os::EWmiError("no answer");
