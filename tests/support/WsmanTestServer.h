@@ -25,6 +25,9 @@ struct TWsmanFixtureData {
   std::string User; // Basic credentials the service demands; empty: none
   std::string Password;
   std::size_t PageSize = 2; // objects per Enumerate / Pull answer
+  // Keep only the objects a WQL statement's WHERE condition matches (as TWqlTestFilter reads
+  // it; a condition it cannot read is a fault). Off: every object of the class.
+  bool FilterWhere = false;
 };
 
 class TWsmanTestServer {
