@@ -2,6 +2,7 @@
 // OS and processor texts, and WMI answers ("Name=Value" lines, objects separated by an empty
 // line) given to every query of the deep stage.
 #include "FuzzSupport.h"
+#include "TextWmiServices.h"
 
 #include "core/model/NetObject.h"
 #include "core/remote/RegistryProbes.h"
@@ -14,40 +15,7 @@ namespace {
 
 using namespace ostrel;
 
-class TTextServices final : public os::IWmiServices {
-public:
-  explicit TTextServices(std::string_view text) {
-    os::TInstanceProperties object;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      const std::string_view line = text.substr(start, end - start);
-      if (line.empty()) {
-        if (!object.empty())
-          FObjects.push_back(std::move(object));
-        object.clear();
-      } else {
-        const std::size_t equals = line.find('=');
-        object.push_back({std::string(line.substr(0, equals)),
-                          equals == std::string_view::npos ? std::string()
-                                                           : std::string(line.substr(equals + 1))});
-      }
-      start = end + 1;
-    }
-    if (!object.empty())
-      FObjects.push_back(std::move(object));
-  }
-  os::TInstances ExecQuery(const std::string&) override { return FObjects; }
-  os::TInstances InstancesOf(const std::string&) override { return FObjects; }
-  os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
-                                     const std::string& method,
-                                     const std::vector<os::TMethodArgument>&) override {
-    throw os::EWmiError("no method " + method + " here");
-  }
-
-private:
-  os::TInstances FObjects;
-};
+using fuzz::TTextServices;
 
 bool HasDoubleBlank(const std::string& text) {
   return text.find("  ") != std::string::npos;

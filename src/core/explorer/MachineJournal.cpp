@@ -300,6 +300,7 @@ std::uint32_t TMachineJournal::RefreshData(const std::string& host, const std::s
 
 std::uint32_t TMachineJournal::ReadJournal(const std::string& host, const std::string& machine,
                                            os::TEventRecords& records) {
+  const std::scoped_lock lock(FLock);
   const std::uint32_t status = RefreshData(host, machine);
   records = FRecords;
   return status;

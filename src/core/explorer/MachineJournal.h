@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +28,8 @@ inline constexpr std::string_view kJournalSecuritySources = "Microsoft-Windows-S
 
 // The journal of a Windows machine, distilled from its System and Security logs: starts,
 // shutdowns, crashes, sleep and wake, updates, logons, logoffs, locks and failed logons.
-// Not thread-safe: one rebuild at a time.
+// ReadJournal may be called from any thread (one rebuild runs at a time); the other members are
+// for one thread.
 class TMachineJournal final : public os::IMachineJournalReader {
 public:
   // `now` gives today's date (entries of the System log dated later are skipped).
@@ -58,6 +61,7 @@ private:
   [[nodiscard]] std::string UserText(const std::vector<std::string>& strings, std::size_t sid,
                                      std::size_t name) const;
 
+  std::mutex FLock; // held by ReadJournal for a whole rebuild
   os::IEventLogReader& FLogs;
   os::IAccountReader& FAccounts;
   std::function<model::TDateTime()> FNow;
@@ -69,6 +73,12 @@ private:
   std::set<std::pair<os::TEventKind, std::int64_t>> FTaken; // kind and millisecond of entries
   model::TFormatSettings FFormat; // AM and PM of the user, for unexpected-shutdown times
 };
+
+// The journal of Windows hosts over their event logs and accounts, which must outlive it.
+[[nodiscard]] inline std::unique_ptr<os::IMachineJournalReader>
+MakeMachineJournal(os::IEventLogReader& logs, os::IAccountReader& accounts) {
+  return std::make_unique<TMachineJournal>(logs, accounts);
+}
 
 // The time of an unexpected shutdown from its insertion strings (line 0 the time, line 1 the
 // date, "M/D/YYYY"): "?" and left-to-right marks removed; AM/PM as the settings or in English.

@@ -1,6 +1,7 @@
 #include "core/explorer/MachineJournal.h"
 #include "core/explorer/windows/EventLogRecord.h"
 #include "core/model/TextHelpers.h"
+#include "support/UserListAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,39 +41,6 @@ public:
     if (!passed.empty())
       (void)sink(std::move(passed));
     return 0;
-  }
-};
-
-class TFakeAccounts final : public os::IAccountReader {
-public:
-  std::vector<os::TUserInfo> Users;
-  std::string AskedHost;
-  std::uint32_t GetUsers(const std::string& host, std::vector<os::TUserInfo>& users) override {
-    AskedHost = host;
-    users = Users;
-    return 0;
-  }
-  std::uint32_t GetLocalGroups(const std::string&, std::vector<os::TGroupInfo>&) override {
-    return 50;
-  }
-  std::uint32_t GetGlobalGroups(const std::string&, std::vector<os::TGroupInfo>&) override {
-    return 50;
-  }
-  std::uint32_t GetUserLocalGroups(const std::string&, const std::string&,
-                                   std::vector<std::string>&) override {
-    return 50;
-  }
-  std::uint32_t GetUserGlobalGroups(const std::string&, const std::string&,
-                                    std::vector<std::string>&) override {
-    return 50;
-  }
-  std::uint32_t GetLocalGroupUsers(const std::string&, const std::string&,
-                                   std::vector<std::string>&) override {
-    return 50;
-  }
-  std::uint32_t GetGlobalGroupUsers(const std::string&, const std::string&,
-                                    std::vector<std::string>&) override {
-    return 50;
   }
 };
 
@@ -116,7 +84,7 @@ os::TLogRecord Logoff4634(model::TDateTime time, const std::string& type, const 
 
 struct TJournalTest : ::testing::Test {
   TFakeLogs Logs;
-  TFakeAccounts Accounts;
+  test::TUserListAccounts Accounts;
   std::uint32_t MajorVersion = 10;
 
   os::TEventRecords Run(std::uint32_t* status = nullptr) {

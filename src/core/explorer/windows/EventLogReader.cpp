@@ -141,7 +141,13 @@ std::uint32_t TWmiEventLogReader::ReadLog(const std::string& host, const os::TLo
             SourcePassesFilter(query.SourceFilter, record.Source))
           records.push_back(std::move(record));
       }
-      std::sort(records.begin(), records.end(), newestFirst);
+      std::stable_sort(records.begin(), records.end(), newestFirst);
+      // a record number names one record; a host that repeats one gets it shown once
+      records.erase(std::unique(records.begin(), records.end(),
+                                [](const os::TLogRecord& a, const os::TLogRecord& b) {
+                                  return RecordNumberOf(a.Cursor) == RecordNumberOf(b.Cursor);
+                                }),
+                    records.end());
       if (!records.empty() && !sink(std::move(records)))
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ostrel::explorer {
@@ -38,5 +39,11 @@ private:
   os::IWmiLocator& FLocator;
   std::size_t FBatch;
 };
+
+// The event-log reader of Windows hosts over `locator`, which must outlive it.
+[[nodiscard]] inline std::unique_ptr<os::IEventLogReader>
+MakeWmiEventLogReader(os::IWmiLocator& locator) {
+  return std::make_unique<TWmiEventLogReader>(locator);
+}
 
 } // namespace ostrel::explorer

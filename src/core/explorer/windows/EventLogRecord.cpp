@@ -116,8 +116,9 @@ std::optional<std::chrono::system_clock::time_point> CimDateTimeToTimePoint(std:
   if (!year || !month || !day || !hour || !minute || !second || !micro || !offset)
     return std::nullopt;
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1] ||
-      *hour > 23 || *minute > 59 || *second > 59)
+  // the clock's nanoseconds reach from 1677 to 2262; an event log holds nothing outside
+  if (*year < 1700 || *year > 2200 || *month < 1 || *month > 12 || *day < 1 ||
+      *day > kDays[*month - 1] || *hour > 23 || *minute > 59 || *second > 59)
     return std::nullopt;
   const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
   if (*month == 2 && *day == 29 && !leap)

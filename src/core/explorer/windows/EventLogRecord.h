@@ -31,7 +31,7 @@ public:
 [[nodiscard]] bool SourcePassesFilter(std::string_view filter, std::string_view source);
 
 // The instant of a CIM date-time (yyyymmddHHMMSS.mmmmmm+UUU, UUU the offset from UTC in
-// minutes); empty when the text has another form.
+// minutes); empty when the text has another form or a year outside 1700 to 2200.
 [[nodiscard]] std::optional<std::chrono::system_clock::time_point>
 CimDateTimeToTimePoint(std::string_view text);
 

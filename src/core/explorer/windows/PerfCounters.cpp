@@ -155,23 +155,15 @@ std::uint32_t TWmiPerfCounters::EnumObjectItems(const std::string& host, const s
   const std::string className = ClassOf(object);
   if (className.empty())
     return kInvalidParameter;
-  std::unique_ptr<os::IWmiServices> services;
-  try {
-    services = Connect(FLocator, host);
-  } catch (const os::EWmiError& error) {
-    return StatusOf(error);
-  }
-  try {
-    const auto objects = services->ExecQuery("select * from " + className);
-    if (!objects.empty())
-      counters = PerfCounterNames(objects.front());
-    for (const auto& item : objects)
-      if (auto name = InstanceName(item); !name.empty())
-        instances.push_back(std::move(name));
-    return 0;
-  } catch (const os::EWmiError&) {
-    return kPdhNoObject;
-  }
+  os::TInstances objects;
+  if (const auto status = Read(host, "select * from " + className, false, objects); status != 0)
+    return status;
+  if (!objects.empty())
+    counters = PerfCounterNames(objects.front());
+  for (const auto& item : objects)
+    if (auto name = InstanceName(item); !name.empty())
+      instances.push_back(std::move(name));
+  return 0;
 }
 
 std::uint32_t TWmiPerfCounters::Sample(const std::string& host, const std::string& object,
@@ -182,21 +174,11 @@ std::uint32_t TWmiPerfCounters::Sample(const std::string& host, const std::strin
   const std::string className = ClassOf(object);
   if (className.empty() || !IsWord(counter))
     return kInvalidParameter;
-  std::unique_ptr<os::IWmiServices> services;
-  try {
-    services = Connect(FLocator, host);
-  } catch (const os::EWmiError& error) {
-    return StatusOf(error);
-  }
   os::TInstances objects;
-  try {
-    const std::string wql = "select Name," + counter + " from " + className;
-    (void)services->ExecQuery(wql);
-    std::this_thread::sleep_for(FInterval);
-    objects = services->ExecQuery(wql);
-  } catch (const os::EWmiError&) {
-    return kPdhNoObject;
-  }
+  if (const auto status =
+          Read(host, "select Name," + counter + " from " + className, true, objects);
+      status != 0)
+    return status;
   if (!objects.empty() && Find(objects.front(), counter) == nullptr)
     return kPdhNoCounter;
   sample.CounterType = perf::kCounterLargeRawcount;
@@ -216,6 +198,26 @@ std::uint32_t TWmiPerfCounters::Sample(const std::string& host, const std::strin
     sample.Values.push_back(found == objects.end() ? std::nullopt : valueOf(*found));
   }
   return 0;
+}
+
+std::uint32_t TWmiPerfCounters::Read(const std::string& host, const std::string& wql, bool twice,
+                                     os::TInstances& objects) {
+  std::unique_ptr<os::IWmiServices> services;
+  try {
+    services = Connect(FLocator, host);
+  } catch (const os::EWmiError& error) {
+    return StatusOf(error);
+  }
+  try {
+    if (twice) {
+      (void)services->ExecQuery(wql);
+      std::this_thread::sleep_for(FInterval);
+    }
+    objects = services->ExecQuery(wql);
+    return 0;
+  } catch (const os::EWmiError&) {
+    return kPdhNoObject;
+  }
 }
 
 std::string TWmiPerfCounters::ErrorText(std::uint32_t status) const {

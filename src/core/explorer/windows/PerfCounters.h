@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,19 @@ public:
   [[nodiscard]] std::string ErrorText(std::uint32_t status) const override;
 
 private:
+  // The statement's answer (read twice, FInterval apart, when `twice`): 0, the connection's
+  // status, or kPdhNoObject when the statement fails.
+  std::uint32_t Read(const std::string& host, const std::string& wql, bool twice,
+                     os::TInstances& objects);
+
   os::IWmiLocator& FLocator;
   std::chrono::milliseconds FInterval;
 };
+
+// The counters of Windows hosts over `locator`, which must outlive them.
+[[nodiscard]] inline std::unique_ptr<os::IPerfCounters>
+MakeWmiPerfCounters(os::IWmiLocator& locator) {
+  return std::make_unique<TWmiPerfCounters>(locator);
+}
 
 } // namespace ostrel::explorer

@@ -102,7 +102,8 @@ TEST(EventLogRecord, TimesAreConvertedFromTheirOffsetToUtcOrLocalTime) {
   EXPECT_EQ(local, (model::TDateTimeParts{2024, 1, 15, 4, 30, 0, 250}));
 
   for (const char* bad : {"", "2024", "20240230103000.000000+000", "2024011510300x.000000+000",
-                          "20240115103000.000000*000", "20241315103000.000000+000"}) {
+                          "20240115103000.000000*000", "20241315103000.000000+000",
+                          "99991231235959.999999+000", "00010101000000.000000+000"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(CimDateTimeToTimePoint(bad).has_value());
   }
