@@ -1,7 +1,9 @@
+#include "core/explorer/MachineJournal.h"
 #include "core/explorer/windows/EventLogReader.h"
 #include "core/explorer/windows/PerfCounters.h"
 #include "core/remote/Wmi.h"
 #include "platform/linux/wsman/WsmanWmi.h"
+#include "support/UserListAccounts.h"
 #include "support/WsmanTestServer.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,12 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 
-std::string Event(std::uint32_t number, const std::string& log, const std::string& source) {
+std::string Event(std::uint32_t number, const std::string& log, const std::string& source,
+                  std::uint32_t code = 7036) {
   return "<p:Category>2</p:Category><p:ComputerName>PC7</p:ComputerName><p:Data>0</p:Data>"
-         "<p:Data>65</p:Data><p:EventCode>7036</p:EventCode><p:EventType>2</p:EventType>"
+         "<p:Data>65</p:Data><p:EventCode>" +
+         std::to_string(code) +
+         "</p:EventCode><p:EventType>2</p:EventType>"
          "<p:InsertionStrings>Print Spooler</p:InsertionStrings><p:InsertionStrings>running"
          "</p:InsertionStrings><p:Logfile>" +
          log + "</p:Logfile><p:RecordNumber>" + std::to_string(number) +
@@ -133,6 +138,35 @@ TEST_F(WsmanExplorerTest, EventLogsOfThousandsOfRecordsArriveInWindowsNewestFirs
   EXPECT_EQ(reader.ReadLog(
                 kHost, query, [](os::TLogRecords&&) { return true; }, nullptr),
             5U);
+}
+
+TEST_F(WsmanExplorerTest, TheJournalIsDistilledFromTheHostsSystemAndSecurityLogs) {
+  auto data = Host();
+  auto& events = data.Classes["Win32_NTLogEvent"];
+  events.push_back(Event(1, "System", "Microsoft-Windows-Kernel-General", 12));
+  std::string logon;
+  for (const char* text :
+       {"S-1-5-18", "PC7$", "WORKGROUP", "0x3e7",     "S-1-5-21-9", "alice", "PC7",
+        "0x5a1",    "10",   "User32",    "Negotiate", "PC7",        "-",     "-",
+        "0",        "0x1",  "-",         "-",         "192.0.2.5",  "50123", "%%1833"})
+    logon += std::string("<p:InsertionStrings>") + text + "</p:InsertionStrings>";
+  events.push_back(
+      "<p:EventCode>4624</p:EventCode><p:EventType>4</p:EventType>" + logon +
+      "<p:Logfile>Security</p:Logfile><p:RecordNumber>7</p:RecordNumber><p:SourceName>"
+      "Microsoft-Windows-Security-Auditing</p:SourceName><p:TimeGenerated><cim:Datetime>"
+      "2024-01-15T11:00:00Z</cim:Datetime></p:TimeGenerated>");
+  test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
+  auto locator = Locator(server.Port());
+  explorer::TWmiEventLogReader logs(*locator);
+  test::TUserListAccounts accounts;
+  explorer::TMachineJournal journal(logs, accounts);
+
+  os::TEventRecords records;
+  ASSERT_EQ(journal.ReadJournal(kHost, "PC7", records), 0U);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_EQ(records[0].Kind, os::TEventKind::ekStartup);
+  EXPECT_EQ(records[1].Description, "User alice logged in via RDP");
+  EXPECT_EQ(records[1].Details, "Source IP: 192.0.2.5:50123");
 }
 
 TEST_F(WsmanExplorerTest, CountersComeFromTheFormattedPerformanceClasses) {
