@@ -143,6 +143,40 @@ TEST(EventLogRecord, SourceFilterIsACaseInsensitiveSubstringTestWithCommas) {
   }
 }
 
+TEST(WmiServices, ABackendThatCannotStreamHandsItsAnswerOutInBatches) {
+  class TWhole final : public os::IWmiServices {
+  public:
+    os::TInstances ExecQuery(const std::string&) override {
+      os::TInstances all;
+      for (int i = 0; i < 7; ++i)
+        all.push_back({{"Id", std::to_string(i)}});
+      return all;
+    }
+    os::TInstances InstancesOf(const std::string& name) override { return ExecQuery(name); }
+    os::TInstanceProperties ExecMethod(const std::string&, const os::TInstanceProperties&,
+                                       const std::string&,
+                                       const std::vector<os::TMethodArgument>&) override {
+      return {};
+    }
+  } services;
+  std::vector<std::string> seen;
+  std::vector<std::size_t> sizes;
+  services.ExecQueryEach("select Id from X", 3, [&](os::TInstances&& batch) {
+    sizes.push_back(batch.size());
+    for (const auto& object : batch)
+      seen.push_back(object[0].Value);
+    return sizes.size() < 2;
+  });
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 3}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+  sizes.clear();
+  services.ExecQueryEach("select Id from X", 0, [&](os::TInstances&& batch) {
+    sizes.push_back(batch.size());
+    return true;
+  });
+  EXPECT_EQ(sizes, std::vector<std::size_t>(7, 1));
+}
+
 struct TReaderTest : ::testing::Test {
   test::TWmiTable Host;
   test::TWmiTableLocator Locator{Host};
