@@ -21,7 +21,9 @@ inline constexpr std::size_t kEventLogBatch = 500;
 // bytes each), sorted by RecordNumber (descending for ReverseOrder); then they are fetched in
 // windows of at most `batch` record numbers ("RecordNumber >= a and RecordNumber <= b"), each
 // window sorted and handed to the sink. The source filter narrows the query on the host (a
-// LIKE per name) and is then applied exactly as the reader's rule says.
+// LIKE per name) and is then applied exactly as the reader's rule says. The host names each
+// record's account itself ("DOMAIN\name", nothing when it has none), so LookupSID changes
+// nothing here.
 //
 // Status codes: 5 when the host refuses the credentials, 1722 when WMI cannot be reached or
 // fails, 87 for a log name or filter a query cannot hold, 1223 when cancelled.
