@@ -20,9 +20,9 @@ inline constexpr std::size_t kEventLogBatch = 500;
 // the host sends: first the record numbers of the log's matching records are collected (four
 // bytes each), sorted by RecordNumber (descending for ReverseOrder); then they are fetched in
 // windows of at most `batch` record numbers ("RecordNumber >= a and RecordNumber <= b"), each
-// window sorted and handed to the sink. The source filter narrows the query on the host (a
-// LIKE per name) and is then applied exactly as the reader's rule says. The host names each
-// record's account itself ("DOMAIN\name", nothing when it has none), so LookupSID changes
+// window sorted and handed to the sink. The source filter narrows the query on the host (by
+// the tails of its names) and is then applied exactly as the reader's rule says. The host names
+// each record's account itself ("DOMAIN\name", nothing when it has none), so LookupSID changes
 // nothing here.
 //
 // Status codes: 5 when the host refuses the credentials, 1722 when WMI cannot be reached or
