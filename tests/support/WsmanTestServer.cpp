@@ -1,10 +1,14 @@
 #include "support/WsmanTestServer.h"
 
+#include "support/WqlTestFilter.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 namespace ostrel::test {
 
@@ -279,6 +283,15 @@ THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
       className = EnvelopeText(body, "Filter").substr(from + 6);
       className = className.substr(0, className.find(' '));
     }
+    std::optional<TWqlTestFilter> filter;
+    if (FData.FilterWhere && uri.ends_with("/*")) {
+      try {
+        filter.emplace(WqlWhereClause(EnvelopeText(body, "Filter")));
+      } catch (const std::invalid_argument&) {
+        return Fault("w:CannotProcessFilter", "The WQL query is invalid.", 2147749911UL,
+                     "Invalid query");
+      }
+    }
     std::vector<std::string> items;
     bool known = false;
     for (const auto& [name, objects] : FData.Classes) {
@@ -289,7 +302,10 @@ THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
         continue;
       known = true;
       for (const auto& object : objects)
-        items.push_back(Wrap(own, nameSpace, object));
+        if (!filter || filter->Matches([&](const std::string& property) {
+              return std::optional<std::string>(EnvelopeText(object, property));
+            }))
+          items.push_back(Wrap(own, nameSpace, object));
     }
     if (!known)
       return Fault(

@@ -48,6 +48,9 @@ struct TWsmanFixtureData {
   std::size_t PageSize = 2; // objects per Enumerate / Pull answer
   // "CLASS.METHOD" -> its answer, for methods of WMI classes (class or instance methods).
   std::map<std::string, TWsmanMethod> Methods;
+  // Keep only the objects a WQL statement's WHERE condition matches (as TWqlTestFilter reads
+  // it; a condition it cannot read is a fault). Off: every object of the class.
+  bool FilterWhere = false;
 };
 
 class TWsmanTestServer {

@@ -2,6 +2,10 @@
 
 #include "core/Error.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +39,7 @@ public:
   using EOstrelError::EOstrelError;
 };
 
-// The host refused the credentials.
+// The host refused the credentials (Windows status 5, access denied).
 class EWmiAccessDenied : public EWmiError {
 public:
   using EWmiError::EWmiError;
@@ -52,12 +56,30 @@ private:
   unsigned long FCode;
 };
 
+// Receives the objects of a query in batches; returns false to stop the query.
+using TInstanceSink = std::function<bool(TInstances&& batch)>;
+
 // An open WMI namespace on one machine. Used from one thread at a time.
 class IWmiServices {
 public:
   virtual ~IWmiServices() = default;
   // A WQL SELECT statement. Raises EWmiError.
   virtual TInstances ExecQuery(const std::string& wql) = 0;
+  // The same, handing the objects to `sink` in batches of at most `batch` (at least 1) as they
+  // arrive, so a result of any size needs memory for one batch only; stops when the sink
+  // returns false. A backend that cannot stream runs ExecQuery and hands its result out in
+  // batches. Raises EWmiError.
+  virtual void ExecQueryEach(const std::string& wql, std::size_t batch, const TInstanceSink& sink) {
+    TInstances all = ExecQuery(wql);
+    batch = batch == 0 ? 1 : batch;
+    for (std::size_t start = 0; start < all.size(); start += batch) {
+      const std::size_t end = std::min(all.size(), start + batch);
+      TInstances part(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(start)),
+                      std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end)));
+      if (!sink(std::move(part)))
+        return;
+    }
+  }
   // Every instance of the class itself, not of its subclasses. Raises EWmiError.
   virtual TInstances InstancesOf(const std::string& className) = 0;
   // Calls a method of a class (`keys` empty) or of the instance the key properties name, e.g.

@@ -1,6 +1,9 @@
 #include "platform/linux/ExplorerBackends.h"
 
+#include "core/explorer/MachineJournal.h"
 #include "core/explorer/Routers.h"
+#include "core/explorer/windows/EventLogReader.h"
+#include "core/explorer/windows/PerfCounters.h"
 #include "core/explorer/windows/WindowsReaders.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxTcpConnector.h"
@@ -64,6 +67,8 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
     remote.Processes = explorer::windows::MakeWmiProcessReader(*deep.Wmi);
     remote.TerminalSessions = explorer::windows::MakeWmiTerminalSessionReader(*deep.Wmi);
     remote.Actions = explorer::windows::MakeWmiRemoteActions(*deep.Wmi);
+    remote.EventLogs = explorer::MakeWmiEventLogReader(*deep.Wmi);
+    remote.Counters = explorer::MakeWmiPerfCounters(*deep.Wmi);
   }
   if (deep.Registry)
     remote.Software = explorer::windows::MakeRegistrySoftwareReader(*deep.Registry);
@@ -87,6 +92,9 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
                                                         std::move(remote.Accounts), names);
   backends->EventLogs = std::make_unique<TEventLogRouter>(std::move(local.EventLogs),
                                                           std::move(remote.EventLogs), names);
+  // A remote machine's journal is distilled from its event logs and accounts, through the
+  // routers above (they outlive it: the journal router is destroyed first).
+  remote.Journal = MakeMachineJournal(*backends->EventLogs, *backends->Accounts);
   backends->Journal =
       std::make_unique<TJournalRouter>(std::move(local.Journal), std::move(remote.Journal), names);
   backends->Counters =

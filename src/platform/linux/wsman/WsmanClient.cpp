@@ -159,47 +159,62 @@ TWsmanObject TWsmanClient::Identify() {
 
 std::vector<TWsmanObject> TWsmanClient::Enumerate(const std::string& resourceUri,
                                                   const std::string& wql) {
+  std::vector<TWsmanObject> objects;
+  EnumerateEach(resourceUri, wql, [&](std::vector<TWsmanObject>&& page) {
+    for (auto& object : page)
+      objects.push_back(std::move(object));
+    if (objects.size() > FSettings.MaxObjects)
+      throw os::EWmiError("WS-Management of " + FHost + ": more than " +
+                          std::to_string(FSettings.MaxObjects) + " objects");
+    return true;
+  });
+  return objects;
+}
+
+void TWsmanClient::EnumerateEach(const std::string& resourceUri, const std::string& wql,
+                                 const std::function<bool(std::vector<TWsmanObject>&&)>& sink) {
   auto answer =
       Exchange(BuildEnumerate(Header(resourceUri, kActionEnumerate), wql, FSettings.PullBatch));
   if (!answer.IsEnumeration)
     throw os::EWmiError("WS-Management of " + FHost + ": the answer is not an enumeration");
-  std::vector<TWsmanObject> objects = std::move(answer.Objects);
   std::string context = answer.EnumerationContext;
   bool end = answer.EndOfSequence;
+  const auto release = [&] {
+    if (end || context.empty())
+      return;
+    try {
+      (void)Exchange(BuildRelease(Header(resourceUri, kActionRelease), context));
+    } catch (const os::EWmiError&) {
+      // the original error, or the caller's stop, is what counts
+    }
+  };
   try {
+    if (!sink(std::move(answer.Objects))) {
+      release();
+      return;
+    }
     while (!end) {
       if (context.empty())
         throw os::EWmiError("WS-Management of " + FHost +
                             ": the enumeration ended without its end of sequence");
-      if (objects.size() > FSettings.MaxObjects)
-        throw os::EWmiError("WS-Management of " + FHost + ": more than " +
-                            std::to_string(FSettings.MaxObjects) + " objects");
       auto page =
           Exchange(BuildPull(Header(resourceUri, kActionPull), context, FSettings.PullBatch));
       if (!page.IsEnumeration)
         throw os::EWmiError("WS-Management of " + FHost + ": the answer is not a pull response");
       if (page.Objects.empty() && !page.EndOfSequence && page.EnumerationContext == context)
         throw os::EWmiError("WS-Management of " + FHost + ": a pull returned nothing");
-      for (auto& object : page.Objects)
-        objects.push_back(std::move(object));
       if (!page.EnumerationContext.empty())
         context = page.EnumerationContext;
       end = page.EndOfSequence;
-    }
-  } catch (const os::EWmiError&) {
-    if (!context.empty()) {
-      try {
-        (void)Exchange(BuildRelease(Header(resourceUri, kActionRelease), context));
-      } catch (const os::EWmiError&) {
-        // the original error is the one to report
+      if (!sink(std::move(page.Objects))) {
+        release();
+        return;
       }
     }
+  } catch (const os::EWmiError&) {
+    release();
     throw;
   }
-  if (objects.size() > FSettings.MaxObjects)
-    throw os::EWmiError("WS-Management of " + FHost + ": more than " +
-                        std::to_string(FSettings.MaxObjects) + " objects");
-  return objects;
 }
 
 TWsmanObject TWsmanClient::Get(const std::string& resourceUri, const TWsmanPairs& selectors) {

@@ -5,6 +5,7 @@
 #include "platform/linux/wsman/WsmanXml.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ public:
   TWsmanObject Identify();
   // Every object of the resource URI, or those of a WQL query over it (`wql` not empty).
   std::vector<TWsmanObject> Enumerate(const std::string& resourceUri, const std::string& wql);
+  // The same, handing each answer's objects to `sink` as they arrive (no MaxObjects limit); a
+  // sink that returns false ends the enumeration, which is then released.
+  void EnumerateEach(const std::string& resourceUri, const std::string& wql,
+                     const std::function<bool(std::vector<TWsmanObject>&&)>& sink);
   TWsmanObject Get(const std::string& resourceUri, const TWsmanPairs& selectors);
   // The method's output parameters (ReturnValue among them).
   TWsmanObject Invoke(const std::string& resourceUri, const std::string& method,

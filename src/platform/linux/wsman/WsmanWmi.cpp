@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace ostrel::platform::linux_os {
 
@@ -42,6 +43,27 @@ public:
 
   os::TInstances ExecQuery(const std::string& wql) override {
     return Format(FClient.Enumerate(WmiResourceUri(FNameSpace, "*"), wql), {});
+  }
+
+  void ExecQueryEach(const std::string& wql, std::size_t batch,
+                     const os::TInstanceSink& sink) override {
+    batch = std::max<std::size_t>(batch, 1);
+    os::TInstances pending;
+    bool more = true;
+    FClient.EnumerateEach(WmiResourceUri(FNameSpace, "*"), wql,
+                          [&](std::vector<TWsmanObject>&& page) {
+                            for (const auto& object : page) {
+                              pending.push_back(FormatWsmanObject(object));
+                              if (pending.size() == batch) {
+                                more = sink(std::exchange(pending, {}));
+                                if (!more)
+                                  return false;
+                              }
+                            }
+                            return true;
+                          });
+    if (more && !pending.empty())
+      (void)sink(std::move(pending));
   }
 
   // Enumerating a class lists its subclasses' objects too; each object's element names its own
