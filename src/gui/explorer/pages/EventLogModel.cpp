@@ -10,7 +10,14 @@ namespace ostrel::gui {
 
 TEventLogModel::TEventLogModel(model::TFormatSettings settings, QObject* parent)
     : QAbstractTableModel(parent), FSettings(std::move(settings)),
-      FColumns(explorer::EventLogColumns()) {}
+      FColumns(explorer::EventLogColumns()) {
+  const QStyle* style = QApplication::style();
+  FIcons = {style->standardIcon(QStyle::SP_MessageBoxCritical),
+            style->standardIcon(QStyle::SP_MessageBoxWarning),
+            style->standardIcon(QStyle::SP_MessageBoxInformation),
+            style->standardIcon(QStyle::SP_DialogApplyButton),
+            style->standardIcon(QStyle::SP_DialogCancelButton)};
+}
 
 void TEventLogModel::Clear() {
   beginResetModel();
@@ -29,21 +36,8 @@ void TEventLogModel::Append(os::TLogRecords&& batch) {
   endInsertRows();
 }
 
-QIcon TEventLogModel::TypeIcon(os::TEventType type) {
-  QStyle* style = QApplication::style();
-  switch (type) {
-  case os::TEventType::etError:
-    return style->standardIcon(QStyle::SP_MessageBoxCritical);
-  case os::TEventType::etWarning:
-    return style->standardIcon(QStyle::SP_MessageBoxWarning);
-  case os::TEventType::etInformation:
-    return style->standardIcon(QStyle::SP_MessageBoxInformation);
-  case os::TEventType::etAuditSuccess:
-    return style->standardIcon(QStyle::SP_DialogApplyButton);
-  case os::TEventType::etAuditFailure:
-    return style->standardIcon(QStyle::SP_DialogCancelButton);
-  }
-  return {};
+const QIcon& TEventLogModel::TypeIcon(os::TEventType type) const {
+  return FIcons[static_cast<std::size_t>(type)];
 }
 
 explorer::TPageTable TEventLogModel::Table() const {

@@ -15,9 +15,7 @@ namespace ostrel::gui {
 
 // The records of one event log as a virtual list: rows are made on demand from the records,
 // which arrive in batches while the log is read, so a log of any size never builds list items.
-class TEventLogModel : public QAbstractTableModel {
-  Q_OBJECT
-
+class TEventLogModel : public QAbstractTableModel { // NOLINT: no signals of its own, no moc
 public:
   explicit TEventLogModel(model::TFormatSettings settings, QObject* parent = nullptr);
 
@@ -25,8 +23,8 @@ public:
   void Append(os::TLogRecords&& batch);
   [[nodiscard]] const os::TLogRecords& Records() const { return FRecords; }
   [[nodiscard]] const std::vector<explorer::TPageColumn>& Columns() const { return FColumns; }
-  // The icon of an event type, in the order of the types.
-  [[nodiscard]] static QIcon TypeIcon(os::TEventType type);
+  // The icon of an event type (five icons, in the order of the types).
+  [[nodiscard]] const QIcon& TypeIcon(os::TEventType type) const;
   // Every record as the list shows it, for the export.
   [[nodiscard]] explorer::TPageTable Table() const;
 
@@ -42,6 +40,7 @@ private:
   model::TFormatSettings FSettings;
   std::vector<explorer::TPageColumn> FColumns;
   os::TLogRecords FRecords;
+  std::array<QIcon, 5> FIcons;
   // The texts of the row painted last: a row's cells are asked for one after another.
   mutable int FCachedRow = -1;
   mutable std::vector<std::string> FCachedTexts;
