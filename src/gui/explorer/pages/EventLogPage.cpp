@@ -68,7 +68,6 @@ TEventLogPage::~TEventLogPage() = default;
 
 void TEventLogPage::Bind(const TExplorerTarget& target) {
   FTask.Cancel();
-  ++FGeneration; // what a running read still delivers belongs to the previous device
   SetTarget(target);
   FLoaded = false;
   ClearContainers();
@@ -82,20 +81,16 @@ void TEventLogPage::Load(bool force) {
     return;
   ClearContainers();
   FModel->Clear();
-  if (FReader == nullptr) {
-    SetStatus(NotAvailableText());
+  if (!BeginLoad(FReader != nullptr))
     return;
-  }
-  SetStatus(tr("Loading...please wait"));
-  SetBusy(true);
   const std::string host = Target().PCHost;
-  const int generation = FGeneration;
+  const int generation = Generation();
   FTask.Start(
       [this, host, generation](TPageTask& task) {
         os::TLogContainers containers;
         const std::uint32_t status = FReader->GetContainers(host, containers);
         task.Post([this, status, generation, containers = std::move(containers)] {
-          if (generation != FGeneration)
+          if (generation != Generation())
             return;
           if (status != 0)
             SetStatus(QString::fromStdString(remote::SystemMessageText(status)));
@@ -145,7 +140,7 @@ void TEventLogPage::OpenLog(const QString& name) {
   os::TLogQuery query;
   query.SourceName = name.toStdString();
   const std::string host = Target().PCHost;
-  const int generation = FGeneration;
+  const int generation = Generation();
   auto status = std::make_shared<std::uint32_t>(0);
   FTask.Start(
       [this, host, query, status, generation](TPageTask& task) {
@@ -153,7 +148,7 @@ void TEventLogPage::OpenLog(const QString& name) {
             host, query,
             [this, &task, generation](os::TLogRecords&& batch) {
               task.Post([this, generation, records = std::move(batch)]() mutable {
-                if (generation == FGeneration)
+                if (generation == Generation())
                   FModel->Append(std::move(records));
               });
               return !task.Cancelled();
@@ -161,7 +156,7 @@ void TEventLogPage::OpenLog(const QString& name) {
             &task.CancelCounter());
       },
       [this, status, generation] {
-        if (generation != FGeneration) {
+        if (generation != Generation()) {
           SetBusy(false);
           return;
         }

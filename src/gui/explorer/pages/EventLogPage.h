@@ -54,7 +54,6 @@ private:
   QTreeView* FList = nullptr;
   QPlainTextEdit* FDescription = nullptr;
   int FContainerCount = 0;
-  int FGeneration = 0; // raised by Bind
   bool FLoaded = false;
   TPageTask FTask{this};
 };

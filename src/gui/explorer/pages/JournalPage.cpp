@@ -16,7 +16,9 @@
 namespace ostrel::gui {
 namespace {
 
-enum TJournalColumn { jcTimestamp, jcEvent, jcDetails };
+constexpr int kTimestampColumn = 0;
+constexpr int kEventColumn = 1;
+constexpr int kDetailsColumn = 2;
 
 // The colour of the "Event" text of an entry row; invalid keeps the default.
 QColor KindColor(os::TEventKind kind) {
@@ -59,9 +61,9 @@ TJournalPage::TJournalPage(os::IMachineJournalReader* reader, model::TFormatSett
   FTree = new QTreeWidget(this);
   FTree->setObjectName(QStringLiteral("MJTree"));
   FTree->setHeaderLabels({tr("Timestamp"), tr("Event"), tr("Details")});
-  FTree->header()->resizeSection(jcTimestamp, 130);
-  FTree->header()->resizeSection(jcEvent, 300);
-  FTree->header()->resizeSection(jcDetails, 300);
+  FTree->header()->resizeSection(kTimestampColumn, 130);
+  FTree->header()->resizeSection(kEventColumn, 300);
+  FTree->header()->resizeSection(kDetailsColumn, 300);
   FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
   FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FTree->setUniformRowHeights(true);
@@ -70,7 +72,6 @@ TJournalPage::TJournalPage(os::IMachineJournalReader* reader, model::TFormatSett
 
 void TJournalPage::Bind(const TExplorerTarget& target) {
   FTask.Cancel();
-  ++FGeneration;
   SetTarget(target);
   FLoaded = false;
   FRecords.clear();
@@ -82,21 +83,17 @@ void TJournalPage::Load(bool force) {
     return;
   FTree->clear();
   FRecords.clear();
-  if (FReader == nullptr) {
-    SetStatus(NotAvailableText());
+  if (!BeginLoad(FReader != nullptr))
     return;
-  }
-  SetStatus(tr("Loading...please wait"));
-  SetBusy(true);
   const std::string host = Target().PCHost;
   const std::string machine = Target().MachineName;
-  const int generation = FGeneration;
+  const int generation = Generation();
   FTask.Start(
       [this, host, machine, generation](TPageTask& task) {
         os::TEventRecords records;
         const std::uint32_t status = FReader->ReadJournal(host, machine, records);
         task.Post([this, status, generation, records = std::move(records)]() mutable {
-          if (generation != FGeneration)
+          if (generation != Generation())
             return;
           if (status != 0) {
             SetStatus(QString::fromStdString(remote::SystemMessageText(status)));
@@ -121,23 +118,24 @@ void TJournalPage::Fill() {
     QTreeWidgetItem*& day = days[date];
     if (day == nullptr) {
       day = new QTreeWidgetItem(FTree);
-      day->setText(jcTimestamp, QString::fromStdString(
-                                    model::FormatDateTimeText("%A, ", record.Timestamp, FSettings) +
-                                    model::DateToStr(record.Timestamp, FSettings)));
-      for (int column = jcTimestamp; column <= jcDetails; ++column) {
+      day->setText(
+          kTimestampColumn,
+          QString::fromStdString(model::FormatDateTimeText("%A, ", record.Timestamp, FSettings) +
+                                 model::DateToStr(record.Timestamp, FSettings)));
+      for (int column = kTimestampColumn; column <= kDetailsColumn; ++column) {
         day->setFont(column, bold);
         day->setBackground(column, skyBlue);
       }
     }
     auto* entry = new QTreeWidgetItem(day);
-    entry->setText(jcTimestamp,
+    entry->setText(kTimestampColumn,
                    QString::fromStdString(model::TimeToStr(record.Timestamp, FSettings)));
-    entry->setText(jcEvent, QString::fromStdString(record.Description));
-    entry->setText(jcDetails, QString::fromStdString(record.Details));
+    entry->setText(kEventColumn, QString::fromStdString(record.Description));
+    entry->setText(kDetailsColumn, QString::fromStdString(record.Details));
     if (record.Kind == os::TEventKind::ekStartup)
-      entry->setFont(jcEvent, bold);
+      entry->setFont(kEventColumn, bold);
     if (const QColor color = KindColor(record.Kind); color.isValid())
-      entry->setForeground(jcEvent, color);
+      entry->setForeground(kEventColumn, color);
   }
   FTree->expandAll();
   FTree->setUpdatesEnabled(true);

@@ -45,7 +45,6 @@ private:
   QTreeWidget* FTree = nullptr;
   os::TEventRecords FRecords;
   bool FLoaded = false;
-  int FGeneration = 0; // raised by Bind
   TPageTask FTask{this};
 };
 

@@ -1,6 +1,7 @@
 #include "gui/explorer/pages/PerfPage.h"
 
 #include "core/explorer/PageTables.h"
+#include "gui/explorer/pages/PageLists.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -20,8 +21,15 @@
 namespace ostrel::gui {
 namespace {
 
-enum TNodeKind { nkObject = 0, nkInstances = 1, nkCounter = 2 };
+// What a tree node stands for, kept in its data.
+constexpr int kObjectNode = 0;
+constexpr int kInstancesNode = 1;
+constexpr int kCounterNode = 2;
 constexpr int kKindRole = Qt::UserRole;
+
+std::vector<explorer::TPageColumn> ValueColumns() {
+  return {{"Instance", 200, false}, {"Value", 150, true}};
+}
 
 } // namespace
 
@@ -71,14 +79,8 @@ TPerfPage::TPerfPage(os::IPerfCounters* counters, model::TFormatSettings setting
   FDescription = new QLabel(panel);
   FDescription->setObjectName(QStringLiteral("lPCDesc"));
   FDescription->setWordWrap(true);
-  FValues = new QTreeWidget(panel);
-  FValues->setObjectName(QStringLiteral("PerfList"));
-  FValues->setRootIsDecorated(false);
-  FValues->setHeaderLabels({tr("Instance"), tr("Value")});
-  FValues->header()->resizeSection(0, 200);
-  FValues->header()->resizeSection(1, 150);
-  FValues->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-  FValues->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FValues = MakeReportList(panel, QStringLiteral("PerfList"));
+  SetListColumns(*FValues, ValueColumns());
   right->addWidget(FPath);
   right->addWidget(FType);
   right->addWidget(FDescription);
@@ -99,7 +101,6 @@ void TPerfPage::ClearDetails() {
 
 void TPerfPage::Bind(const TExplorerTarget& target) {
   FTask.Cancel();
-  ++FGeneration;
   SetTarget(target);
   FLoaded = false;
   FPending.reset();
@@ -118,21 +119,17 @@ void TPerfPage::Load(bool force) {
   }
   ClearDetails();
   FPending.reset();
-  if (FCounters == nullptr) {
-    SetStatus(NotAvailableText());
+  if (!BeginLoad(FCounters != nullptr))
     return;
-  }
-  SetStatus(tr("Loading...please wait"));
-  SetBusy(true);
   const std::string host = Target().PCHost;
-  const int generation = FGeneration;
+  const int generation = Generation();
   FTask.Start(
       [this, host, generation](TPageTask& task) {
         os::TCounters objects;
         const std::uint32_t status = FCounters->EnumObjects(host, objects);
         const std::string error = status != 0 ? FCounters->ErrorText(status) : std::string();
         task.Post([this, status, error, generation, objects = std::move(objects)] {
-          if (generation != FGeneration)
+          if (generation != Generation())
             return;
           if (status != 0)
             SetStatus(QString::fromStdString(error));
@@ -157,15 +154,15 @@ void TPerfPage::FillTree(const os::TCounters& objects) {
   for (const auto& object : objects) {
     auto* node = new QTreeWidgetItem(FTree, {QString::fromStdString(object.Name)});
     node->setIcon(0, objectIcon);
-    node->setData(0, kKindRole, nkObject);
+    node->setData(0, kKindRole, kObjectNode);
     auto* count =
         new QTreeWidgetItem(node, {tr("Number of instances: %1").arg(object.InstanceCount)});
     count->setIcon(0, instancesIcon);
-    count->setData(0, kKindRole, nkInstances);
+    count->setData(0, kKindRole, kInstancesNode);
     for (const auto& item : object.Items) {
       auto* counter = new QTreeWidgetItem(node, {QString::fromStdString(item.Name)});
       counter->setIcon(0, counterIcon);
-      counter->setData(0, kKindRole, nkCounter);
+      counter->setData(0, kKindRole, kCounterNode);
     }
   }
   SetStatus(tr("%1 item(s)").arg(objects.size()));
@@ -178,7 +175,7 @@ void TPerfPage::SelectionChanged() {
   QTreeWidgetItem* item = items.front();
   TSelection selection;
   selection.Object = (item->parent() != nullptr ? item->parent() : item)->text(0).toStdString();
-  if (item->data(0, kKindRole).toInt() == nkCounter)
+  if (item->data(0, kKindRole).toInt() == kCounterNode)
     selection.Counter = item->text(0).toStdString();
   if (FTask.Running()) {
     FPending = selection; // the latest choice wins
@@ -192,7 +189,7 @@ void TPerfPage::StartSample(const TSelection& selection) {
   FPath->setText(QString::fromStdString(selection.Object));
   SetBusy(true);
   const std::string host = Target().PCHost;
-  const int generation = FGeneration;
+  const int generation = Generation();
   FTask.Start(
       [this, host, selection, generation](TPageTask& task) {
         std::vector<std::string> counters;
@@ -205,7 +202,7 @@ void TPerfPage::StartSample(const TSelection& selection) {
           sampled =
               FCounters->Sample(host, selection.Object, *selection.Counter, instances, sample) == 0;
         task.Post([this, selection, instances, sample, sampled, generation] {
-          if (generation != FGeneration)
+          if (generation != Generation())
             return;
           for (const auto& instance : instances)
             new QTreeWidgetItem(FValues, {QString::fromStdString(instance), QString()});
@@ -253,7 +250,7 @@ void TPerfPage::Cancel() {
 
 bool TPerfPage::Export(const QString& fileName, QString& error) const {
   explorer::TPageTable table;
-  table.Columns = {{"Instance", 200, false}, {"Value", 150, true}};
+  table.Columns = ValueColumns();
   for (int i = 0; i < FValues->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = FValues->topLevelItem(i);
     table.Rows.push_back({row->text(0).toStdString(), row->text(1).toStdString()});

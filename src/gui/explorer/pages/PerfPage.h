@@ -63,7 +63,6 @@ private:
   QLabel* FDescription = nullptr;
   std::optional<TSelection> FPending; // chosen while a sample ran
   bool FLoaded = false;
-  int FGeneration = 0; // raised by Bind
   TPageTask FTask{this};
 };
 

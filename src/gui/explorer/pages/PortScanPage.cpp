@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/net/IPv4.h"
+#include "gui/explorer/pages/PageLists.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -77,19 +78,8 @@ TPortScanPage::TPortScanPage(TPortProbe probe, TPortName portName, QWidget* pare
   panel->addStretch(1);
   layout->addWidget(FPanel);
 
-  FList = new QTreeWidget(this);
-  FList->setObjectName(QStringLiteral("PSList"));
-  FList->setRootIsDecorated(false);
-  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const explorer::TPageTable empty = explorer::PortTable({});
-  QStringList captions;
-  for (const auto& column : empty.Columns)
-    captions << QString::fromStdString(column.Caption);
-  FList->setHeaderLabels(captions);
-  for (std::size_t i = 0; i < empty.Columns.size(); ++i)
-    if (empty.Columns[i].Width > 0)
-      FList->header()->resizeSection(static_cast<int>(i), empty.Columns[i].Width);
+  FList = MakeReportList(this, QStringLiteral("PSList"));
+  SetListColumns(*FList, explorer::PortTable({}).Columns);
   layout->addWidget(FList, 1);
 
   auto* bottom = new QHBoxLayout;
@@ -109,7 +99,6 @@ TPortScanPage::TPortScanPage(TPortProbe probe, TPortName portName, QWidget* pare
 
 void TPortScanPage::Bind(const TExplorerTarget& target) {
   FTask.Cancel();
-  ++FGeneration;
   SetTarget(target);
   FOpen.clear();
   FList->clear();
@@ -143,7 +132,7 @@ void TPortScanPage::PortScan(int first, int last) {
   FCancel->setVisible(true);
   SetBusy(true);
   const std::string host = Target().Host;
-  const int generation = FGeneration;
+  const int generation = Generation();
   auto error = std::make_shared<std::string>();
   FTask.Start(
       [this, host, first, last, generation, error](TPageTask& task) {
@@ -168,7 +157,7 @@ void TPortScanPage::PortScan(int first, int last) {
           }
           done += end - start + 1;
           task.Post([this, open = std::move(open), done, generation] {
-            if (generation != FGeneration)
+            if (generation != Generation())
               return;
             AddOpen(open);
             FProgress->setValue(done);
@@ -180,7 +169,7 @@ void TPortScanPage::PortScan(int first, int last) {
         FCancel->setVisible(false);
         FPanel->setEnabled(true);
         SetBusy(false);
-        if (generation != FGeneration)
+        if (generation != Generation())
           return;
         if (!error->empty())
           SetStatus(QString::fromStdString(*error));
@@ -192,13 +181,7 @@ void TPortScanPage::PortScan(int first, int last) {
 void TPortScanPage::AddOpen(const std::vector<explorer::TOpenPort>& ports) {
   if (ports.empty())
     return;
-  const explorer::TPageTable table = explorer::PortTable(ports);
-  for (const auto& row : table.Rows) {
-    QStringList texts;
-    for (const auto& text : row)
-      texts << QString::fromStdString(text);
-    new QTreeWidgetItem(FList, texts);
-  }
+  AddListRows(*FList, explorer::PortTable(ports));
   FOpen.insert(FOpen.end(), ports.begin(), ports.end());
 }
 

@@ -68,7 +68,6 @@ private:
   QProgressBar* FProgress = nullptr;
   QPushButton* FCancel = nullptr;
   std::vector<explorer::TOpenPort> FOpen;
-  int FGeneration = 0; // raised by Bind
   TPageTask FTask{this};
 };
 

@@ -13,6 +13,16 @@ void TToolPage::SetStatus(const QString& text) {
   emit StatusChanged(text);
 }
 
+bool TToolPage::BeginLoad(bool haveReader) {
+  if (!haveReader) {
+    SetStatus(NotAvailableText());
+    return false;
+  }
+  SetStatus(tr("Loading...please wait"));
+  SetBusy(true);
+  return true;
+}
+
 void TToolPage::SetBusy(bool busy) {
   if (FBusy == busy)
     return;

@@ -24,7 +24,16 @@ public:
   static QString NotAvailableText();
 
 protected:
-  void SetTarget(const TExplorerTarget& target) { FTarget = target; }
+  // Binds the device; results of work started for the previous one are no longer current.
+  void SetTarget(const TExplorerTarget& target) {
+    FTarget = target;
+    ++FGeneration;
+  }
+  // Counts bindings: work remembers it when it starts and drops its results when it changed.
+  [[nodiscard]] int Generation() const { return FGeneration; }
+  // The start of a load: false (saying so) when the reader is missing, else shows
+  // "Loading...please wait" and turns busy.
+  bool BeginLoad(bool haveReader);
   void SetStatus(const QString& text);
   void SetBusy(bool busy);
   // Writes `text` (lines ended by CR LF) to the file as it is. False with a message on failure.
@@ -33,6 +42,7 @@ protected:
 private:
   TExplorerTarget FTarget;
   QString FStatus;
+  int FGeneration = 0;
   bool FBusy = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/explorer/PageTables.h"
 #include "core/remote/SystemMessage.h"
 #include "core/remote/Wmi.h"
+#include "gui/explorer/pages/PageLists.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -82,13 +83,8 @@ TWmiPage::TWmiPage(os::IWmiLocator* locator, QWidget* parent)
   panel->addWidget(FQuery, 1);
   panel->addWidget(execute);
   layout->addWidget(FPanel);
-  FList = new QTreeWidget(this);
-  FList->setObjectName(QStringLiteral("WMIList"));
-  FList->setRootIsDecorated(false);
-  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FList = MakeReportList(this, QStringLiteral("WMIList"));
   FList->setColumnCount(0);
-  FList->setHeaderLabels({});
   layout->addWidget(FList, 1);
   connect(execute, &QPushButton::clicked, this, [this] { Execute(); });
   connect(FQuery->lineEdit(), &QLineEdit::returnPressed, this, [this] { Execute(); });
@@ -96,7 +92,6 @@ TWmiPage::TWmiPage(os::IWmiLocator* locator, QWidget* parent)
 
 void TWmiPage::Bind(const TExplorerTarget& target) {
   // The result of the previous device stays listed until the next query, as it was asked for.
-  ++FGeneration;
   SetTarget(target);
 }
 
@@ -121,7 +116,7 @@ void TWmiPage::Execute() {
   SetBusy(true);
   const std::string query = FQuery->currentText().toStdString();
   const TExplorerTarget target = Target();
-  const int generation = FGeneration;
+  const int generation = Generation();
   FTask.Start(
       [this, query, target, generation](TPageTask& task) {
         auto outcome = std::make_shared<TWmiOutcome>();
@@ -145,7 +140,7 @@ void TWmiPage::Execute() {
         }
         remote::WMIDisconnect(services);
         task.Post([this, outcome, generation] {
-          if (generation != FGeneration)
+          if (generation != Generation())
             return;
           if (!outcome->Connected)
             SetStatus(QString::fromStdString(remote::SystemMessageText(kAccessDenied)));
@@ -165,21 +160,8 @@ void TWmiPage::ShowResult(const os::TInstances& instances) {
   FInstances = instances;
   if (!instances.empty()) {
     const explorer::TPageTable table = explorer::WmiTable(instances);
-    QStringList captions;
-    for (const auto& column : table.Columns)
-      captions << QString::fromStdString(column.Caption);
-    FList->setHeaderLabels(captions);
-    for (std::size_t i = 0; i < table.Columns.size(); ++i)
-      if (table.Columns[i].Width > 0)
-        FList->header()->resizeSection(static_cast<int>(i), table.Columns[i].Width);
-    QList<QTreeWidgetItem*> items;
-    for (const auto& row : table.Rows) {
-      QStringList texts;
-      for (const auto& text : row)
-        texts << QString::fromStdString(text);
-      items << new QTreeWidgetItem(texts);
-    }
-    FList->addTopLevelItems(items);
+    SetListColumns(*FList, table.Columns);
+    AddListRows(*FList, table);
   }
   SetStatus(tr("%1 item(s)").arg(instances.size()));
 }

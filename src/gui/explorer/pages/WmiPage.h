@@ -45,7 +45,6 @@ private:
   QComboBox* FQuery = nullptr;
   QTreeWidget* FList = nullptr;
   os::TInstances FInstances;
-  int FGeneration = 0; // raised by Bind
   TPageTask FTask{this};
 };
 
