@@ -126,6 +126,7 @@ void TJournalPage::Fill() {
         day->setFont(column, bold);
         day->setBackground(column, skyBlue);
       }
+      day->setFirstColumnSpanned(true); // the day's name and date are wider than the time column
     }
     auto* entry = new QTreeWidgetItem(day);
     entry->setText(kTimestampColumn,
