@@ -1,15 +1,18 @@
 #include "cli/ADCommand.h"
 #include "cli/Cli.h"
+#include "cli/ExploreCommand.h"
 #include "cli/InterfacesCommand.h"
 #include "cli/LookupCommands.h"
 #include "cli/NeighborhoodCommand.h"
 #include "cli/PortCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProbeCommands.h"
+#include "cli/RemoteActionCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/ServerInfoCommand.h"
 #include "cli/SnmpCommand.h"
 #include "cli/VendorCommand.h"
+#include "cli/WakeCommand.h"
 #include "cli/WmiCommand.h"
 
 namespace ostrel::cli {
@@ -233,6 +236,77 @@ const std::vector<TCommand>& Commands() {
            {"--port", "PORT", "Connect to PORT instead of 5986 (5985 with --http)."},
            {"--timeout", "MS", "Wait up to MS milliseconds for each answer (default 60000)."},
            {"--json", "", "Print a JSON array of objects instead of the table."},
+       }},
+      {"explore",
+       "HOST PAGE [OPTIONS]",
+       "Show one page of the device explorer for a host",
+       RunExploreCommand,
+       "PAGE is one of shares, sessions, files (open files), services, processes, software, "
+       "terminal-sessions, accounts, event-log, journal, counters, ports and wmi; the columns "
+       "and texts are those of the explorer window. HOST is a name or an IPv4 address; "
+       "localhost (or \".\") reads this machine from its own sources. Processes and software "
+       "of a host whose WMI cannot be reached are read over SNMP instead. With --user the "
+       "host is logged on to first, and logged off afterwards; the password comes from "
+       "OSTREL_PASSWORD or is asked for on the terminal without echo, never from the command "
+       "line. Exit status 1 when the host refused or the page could not be read.",
+       {
+           {"--format", "FORMAT",
+            "Print a table (default), csv (the explorer's export: \";\" between values) or "
+            "json (dates written year first)."},
+           {"--user", "USER", "Log on to the host as USER first."},
+           {"--domain", "DOMAIN", "The domain of USER."},
+           {"--log", "NAME",
+            "event-log: read the log NAME (without it, list the logs of the host)."},
+           {"--source", "LIST", "event-log: only the records of these sources (comma list)."},
+           {"--limit", "N", "event-log: at most N records, newest first (default 100)."},
+           {"--machine", "NAME", "journal: the host's computer name (default: HOST)."},
+           {"--object", "OBJECT",
+            "counters: list the counters and instances of OBJECT (without it, the objects)."},
+           {"--counter", "COUNTER", "counters: sample COUNTER of OBJECT for every instance."},
+           {"--ports", "FIRST-LAST", "ports: the TCP ports to probe (default 1-1024)."},
+           {"--timeout", "S", "ports: wait up to S seconds for each port (default 5)."},
+           {"--threads", "N", "ports: probe N ports at once, from 1 to 255 (default 50)."},
+           {"--query", "QUERY",
+            "wmi: a WQL statement such as \"select Name from Win32_BIOS\", or a class name."},
+       }},
+      {"wake",
+       "MAC [--interface IF] [--address BCAST]...",
+       "Wake a computer up by a Wake-on-LAN packet",
+       RunWakeCommand,
+       "Sends the wake packet for MAC (00-11-22-33-44-55, 00:11:22:33:44:55 or 001122334455) "
+       "to UDP port 9 of the broadcast address 255.255.255.255 and, with --interface, of the "
+       "interface's own networks.",
+       {
+           {"-i, --interface", "IF", "Send through the network interface IF."},
+           {"--address", "BCAST", "Send to BCAST instead (may be given more than once)."},
+       }},
+      {"execute",
+       "HOST --yes [--user USER [--domain DOMAIN]] -- CMDLINE",
+       "Start a program on a host",
+       RunExecuteCommand,
+       "Starts CMDLINE on HOST (through WMI on a Windows host) and prints the new process's "
+       "identifier. Nothing happens without --yes. The password of --user comes from "
+       "OSTREL_PASSWORD or is asked for on the terminal without echo.",
+       {
+           {"--yes", "", "Start it: without this the command only says what it would do."},
+           {"--user", "USER", "Act as USER."},
+           {"--domain", "DOMAIN", "The domain of USER."},
+       }},
+      {"shutdown",
+       "HOST --yes [OPTIONS]",
+       "Shut a host down or restart it",
+       RunShutdownCommand,
+       "Asks HOST to shut down (localhost: this machine). Nothing happens without --yes. The "
+       "password of --user comes from OSTREL_PASSWORD or is asked for on the terminal without "
+       "echo.",
+       {
+           {"--yes", "", "Do it: without this the command only says what it would do."},
+           {"--restart", "", "Restart instead of shutting down."},
+           {"--force", "", "Close applications with unsaved changes."},
+           {"--timeout", "S", "Show the shutdown message for S seconds, 0 to 100 (default 20)."},
+           {"--message", "TEXT", "The message shown to the host's users."},
+           {"--user", "USER", "Act as USER."},
+           {"--domain", "DOMAIN", "The domain of USER."},
        }},
       {"print",
        "FILE.csv --pdf OUT.pdf [OPTIONS]",

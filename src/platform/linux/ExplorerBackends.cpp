@@ -1,12 +1,79 @@
 #include "platform/linux/ExplorerBackends.h"
 
+#include "core/explorer/Routers.h"
+#include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxTcpConnector.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <array>
 
 namespace ostrel::platform::linux_os {
 
+namespace {
+
+// This machine's host name, its first label, and the addresses of its interfaces, as the
+// routers tell this machine from others. Read locally: no name lookup goes out.
+std::vector<std::string> LocalHostNames() {
+  std::vector<std::string> names;
+  std::array<char, 256> buffer{};
+  if (::gethostname(buffer.data(), buffer.size() - 1) == 0 && buffer[0] != '\0') {
+    const std::string name(buffer.data());
+    names.push_back(name);
+    if (const auto dot = name.find('.'); dot != std::string::npos && dot > 0)
+      names.push_back(name.substr(0, dot));
+  }
+  try {
+    TLinuxNetworkSource source;
+    for (const os::TOsAddress& address : source.ReadNetwork().Addresses) {
+      std::array<char, INET6_ADDRSTRLEN> text{};
+      const int family = address.IPv6 ? AF_INET6 : AF_INET;
+      if (address.Bytes.size() == (address.IPv6 ? 16U : 4U) &&
+          ::inet_ntop(family, address.Bytes.data(), text.data(), text.size()) != nullptr)
+        names.emplace_back(text.data());
+    }
+  } catch (const std::exception&) {
+    // Without the addresses this machine is still known by its names and loopback.
+  }
+  return names;
+}
+
+} // namespace
+
 std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& deep) {
   static_cast<void>(deep);
+  // The readers of each side before routing (their Broadcast and Tcp stay unused); a part left
+  // null answers "not supported".
+  TExplorerBackends local;  // this machine, from Linux's own sources
+  TExplorerBackends remote; // other hosts, over the deep scan's backends
+  std::unique_ptr<os::IProcessReader> snmpProcesses;
+  std::unique_ptr<os::ISoftwareReader> snmpSoftware;
+
   auto backends = std::make_unique<TExplorerBackends>();
+  const std::vector<std::string> names = LocalHostNames();
+  using namespace explorer;
+  backends->Shares =
+      std::make_unique<TShareRouter>(std::move(local.Shares), std::move(remote.Shares), names);
+  backends->Services = std::make_unique<TServiceRouter>(std::move(local.Services),
+                                                        std::move(remote.Services), names);
+  backends->Processes = std::make_unique<TProcessRouter>(
+      std::move(local.Processes), std::move(remote.Processes), std::move(snmpProcesses), names);
+  backends->Software = std::make_unique<TSoftwareRouter>(
+      std::move(local.Software), std::move(remote.Software), std::move(snmpSoftware), names);
+  backends->TerminalSessions = std::make_unique<TTerminalSessionRouter>(
+      std::move(local.TerminalSessions), std::move(remote.TerminalSessions), names);
+  backends->Accounts = std::make_unique<TAccountRouter>(std::move(local.Accounts),
+                                                        std::move(remote.Accounts), names);
+  backends->EventLogs = std::make_unique<TEventLogRouter>(std::move(local.EventLogs),
+                                                          std::move(remote.EventLogs), names);
+  backends->Journal =
+      std::make_unique<TJournalRouter>(std::move(local.Journal), std::move(remote.Journal), names);
+  backends->Counters =
+      std::make_unique<TPerfRouter>(std::move(local.Counters), std::move(remote.Counters), names);
+  backends->Actions =
+      std::make_unique<TActionsRouter>(std::move(local.Actions), std::move(remote.Actions), names);
   backends->Tcp = std::make_unique<TLinuxTcpConnector>();
   return backends;
 }

@@ -1,0 +1,55 @@
+#include "core/explorer/WakeOnLan.h"
+
+#include <array>
+#include <string>
+
+namespace ostrel::explorer {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::uint8_t HexPair(char high, char low) {
+  const int h = HexDigit(high);
+  const int l = HexDigit(low);
+  if (h < 0 || l < 0)
+    return 0;
+  return static_cast<std::uint8_t>(h * 16 + l);
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> MagicPacket(std::string_view macText) {
+  std::string digits;
+  for (char c : macText)
+    if (c != '-' && c != ':')
+      digits += c;
+  if (digits.size() < 12)
+    return std::nullopt;
+  std::array<std::uint8_t, 6> mac{};
+  for (std::size_t k = 0; k < mac.size(); ++k)
+    mac[k] = HexPair(digits[2 * k], digits[2 * k + 1]);
+
+  std::vector<std::uint8_t> packet;
+  packet.reserve(kMagicPacketSize);
+  packet.push_back(0x00);
+  packet.insert(packet.end(), mac.begin(), mac.end());
+  packet.push_back(0x00);
+  packet.push_back(0x74);
+  packet.insert(packet.end(), 6, 0xFF);
+  for (int copy = 0; copy < 16; ++copy)
+    packet.insert(packet.end(), mac.begin(), mac.end());
+  static constexpr std::array<std::uint8_t, 6> kTail = {0x40, 0x00, 0x90, 0x90, 0x40, 0x00};
+  packet.insert(packet.end(), kTail.begin(), kTail.end());
+  return packet;
+}
+
+} // namespace ostrel::explorer

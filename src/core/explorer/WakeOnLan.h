@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::explorer {
+
+inline constexpr std::uint16_t kWakeOnLanPort = 9;
+inline constexpr std::size_t kMagicPacketSize = 117;
+
+// The wake packet for a MAC address text ("00-11-22-33-44-55", "00:11:22:33:44:55" or
+// "001122334455"): every "-" and ":" is removed and the first twelve characters that remain
+// give the six bytes, two hexadecimal digits each (a pair that is not hexadecimal gives 0).
+// The packet holds the address after a leading zero, a 0x00 0x74 marker, the synchronisation
+// stream of six 0xFF bytes and sixteen copies of the address, then a fixed six-byte tail.
+// None when fewer than twelve characters remain.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MagicPacket(std::string_view macText);
+
+} // namespace ostrel::explorer
