@@ -1,10 +1,10 @@
 #include "gui/explorer/actions/ExplorerActions.h"
 
 #include "core/Error.h"
+#include "core/explorer/WakeOnLan.h"
 #include "core/os/Wmi.h"
 #include "gui/explorer/actions/RemoteExecuteDialog.h"
 #include "gui/explorer/actions/RemoteShutdownDialog.h"
-#include "gui/explorer/actions/WakePacket.h"
 #include "gui/layout/LayoutTestFolder.h"
 #include "gui/support/ModalHelper.h"
 
@@ -25,44 +25,6 @@ namespace ostrel::gui {
 namespace {
 
 using test::AnswerNextModal;
-
-TEST(TWakePacketTest, LayoutOfTheWakePacket) {
-  const auto packet = WakePacket("00-11-22-33-44-55");
-  ASSERT_TRUE(packet);
-  ASSERT_EQ(packet->size(), 117U);
-  const std::vector<std::uint8_t> mac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
-  EXPECT_EQ(std::vector<std::uint8_t>(packet->begin() + 1, packet->begin() + 7), mac);
-  EXPECT_EQ((*packet)[7], 0x00);
-  EXPECT_EQ((*packet)[8], 0x74);
-  for (std::size_t i = 9; i < 15; ++i)
-    EXPECT_EQ((*packet)[i], 0xFF) << i;
-  for (std::size_t copy = 0; copy < 16; ++copy) {
-    const auto first = packet->begin() + 15 + static_cast<std::ptrdiff_t>(copy * 6);
-    EXPECT_EQ(std::vector<std::uint8_t>(first, first + 6), mac) << copy;
-  }
-  EXPECT_EQ(std::vector<std::uint8_t>(packet->begin() + 111, packet->end()),
-            (std::vector<std::uint8_t>{0x40, 0x00, 0x90, 0x90, 0x40, 0x00}));
-}
-
-TEST(TWakePacketTest, MacTextForms) {
-  const struct {
-    const char* Mac;
-    bool Valid;
-    std::uint8_t Second; // byte M1
-  } cases[] = {
-      {"00:11:22:33:44:55", true, 0x11}, {"001122334455", true, 0x11},
-      {"0a-Bc-22-33-44-55", true, 0xBC}, {"00-ZZ-22-33-44-55", true, 0x00},
-      {"00-11-22-33-44", false, 0},      {"", false, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Mac);
-    const auto packet = WakePacket(c.Mac);
-    ASSERT_EQ(packet.has_value(), c.Valid);
-    if (packet) {
-      EXPECT_EQ((*packet)[2], c.Second);
-    }
-  }
-}
 
 class TFakeBroadcast : public os::IBroadcastSender {
 public:
@@ -246,7 +208,7 @@ TEST_F(TExplorerActionsTest, WakeOnLanBroadcastsToBothAddresses) {
   EXPECT_EQ(shown, "Magic packet sent.");
   EXPECT_EQ(FBroadcast.Addresses, (std::vector<std::string>{"255.255.255.255", "10.0.0.255"}));
   EXPECT_EQ(FBroadcast.Port, 9);
-  EXPECT_EQ(FBroadcast.Payload, *WakePacket("00-11-22-33-44-55"));
+  EXPECT_EQ(FBroadcast.Payload, *explorer::MagicPacket("00-11-22-33-44-55"));
 }
 
 TEST_F(TExplorerActionsTest, WakeOnLanFailures) {

@@ -1,6 +1,5 @@
 #include "gui/explorer/pages/PortScanPage.h"
 
-#include "core/Error.h"
 #include "gui/explorer/PageTestSupport.h"
 #include "gui/support/ModalHelper.h"
 #include "platform/linux/LinuxTcpConnector.h"
@@ -26,6 +25,10 @@ std::string PortName(std::uint16_t port) {
   return port == 80 ? "HTTP" : "";
 }
 
+explorer::TPortScanOptions Options(int timeoutSeconds, int inFlight) {
+  return {timeoutSeconds, inFlight, PortName};
+}
+
 // A port of 127.0.0.1 with a listener, and the next one without.
 class TPortScanLoopbackTest : public testing::Test {
 protected:
@@ -38,9 +41,10 @@ protected:
   platform::linux_os::TLinuxTcpConnector FConnector;
   QTcpServer FServer;
   std::uint16_t FOpen = 0;
-  TPortScanPage FPage{MakePortProbe(FConnector, 2), [](std::uint16_t port) {
-                        return port == 80 ? std::string("HTTP") : std::string("Test service");
-                      }};
+  TPortScanPage FPage{FConnector, {2, 50, [](std::uint16_t port) {
+                                     return port == 80 ? std::string("HTTP")
+                                                       : std::string("Test service");
+                                   }}};
 };
 
 TEST_F(TPortScanLoopbackTest, ScanListsOnlyTheOpenPorts) {
@@ -90,74 +94,78 @@ TEST_F(TPortScanLoopbackTest, SinglePortThatIsNotANumberProbesNothing) {
   EXPECT_EQ(FPage.Status(), "0 item(s)");
 }
 
-// Counts probed ports; blocks each call until cancelled (bounded) when Hang is set.
-struct TProbeLog {
+// Counts the ports asked for; the first port of each batch is open. With Hang set each call
+// waits (bounded) until the scan is cancelled.
+class TFakeConnector : public os::ITcpConnector {
+public:
   std::atomic<int> Calls{0};
   std::atomic<int> Ports{0};
   bool Hang = false;
-  bool Fail = false;
-};
 
-TPortProbe LoggingProbe(TProbeLog& log) {
-  return [&log](const std::string& /*host*/, const std::vector<std::uint16_t>& ports,
-                const os::TCancelCounter& cancel) {
-    ++log.Calls;
-    log.Ports += static_cast<int>(ports.size());
-    if (log.Fail)
-      throw EOstrelError("Cannot find the address of nowhere.invalid");
+  bool Connect(net::TIPv4 /*address*/, std::uint16_t /*port*/, int /*timeoutSeconds*/) override {
+    return false;
+  }
+  std::vector<bool> ConnectAll(net::TIPv4 /*address*/, const std::vector<std::uint16_t>& ports,
+                               int /*timeoutSeconds*/,
+                               const std::atomic<std::int64_t>* cancel) override {
+    ++Calls;
+    Ports += static_cast<int>(ports.size());
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log.Hang && !os::IsCancelled(&cancel) && std::chrono::steady_clock::now() < limit)
+    while (Hang && !os::IsCancelled(cancel) && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::vector<bool> open(ports.size(), false);
-    open[0] = true; // the first port of each block
+    open[0] = true;
     return open;
-  };
-}
+  }
+};
 
 TEST(TPortScanPageTest, EndBelowStartProbesNothing) {
-  TProbeLog log;
-  TPortScanPage page(LoggingProbe(log), PortName);
+  TFakeConnector connector;
+  TPortScanPage page(connector, Options(5, 50));
   page.Bind(test::RemoteTarget());
   page.PortScan(100, 99);
   ASSERT_TRUE(WaitIdle(page));
-  EXPECT_EQ(log.Calls.load(), 0);
+  EXPECT_EQ(connector.Calls.load(), 0);
   EXPECT_EQ(page.Status(), "0 item(s)");
 }
 
-TEST(TPortScanPageTest, RangeIsProbedInBlocksAndNamesComeFromThePortTable) {
-  TProbeLog log;
-  TPortScanPage page(LoggingProbe(log), PortName);
+TEST(TPortScanPageTest, RangeIsProbedInBatchesAndNamesComeFromThePortTable) {
+  TFakeConnector connector;
+  TPortScanPage page(connector, Options(5, 50));
   page.Bind(test::RemoteTarget());
-  page.PortScan(80, 80 + TPortScanPage::kBlockSize); // one full block and one port
+  page.PortScan(80, 130); // one full batch and one port
   ASSERT_TRUE(WaitIdle(page));
-  EXPECT_EQ(log.Calls.load(), 2);
-  EXPECT_EQ(log.Ports.load(), TPortScanPage::kBlockSize + 1);
+  EXPECT_EQ(connector.Calls.load(), 2);
+  EXPECT_EQ(connector.Ports.load(), 51);
   ASSERT_EQ(page.OpenPorts().size(), 2U);
   EXPECT_EQ(page.OpenPorts()[0].Description, "HTTP");
+  EXPECT_EQ(page.List().topLevelItem(0)->text(3), "HTTP");
   EXPECT_EQ(page.Status(), "2 item(s)");
+  EXPECT_EQ(page.Progress().value(), 51);
 }
 
 TEST(TPortScanPageTest, CancelEndsAWholeRangeScanPromptlyAndKeepsFoundPorts) {
-  TProbeLog log;
-  log.Hang = true;
-  TPortScanPage page(LoggingProbe(log), PortName);
+  TFakeConnector connector;
+  connector.Hang = true;
+  TPortScanPage page(connector, Options(5, 50));
   page.Bind(test::RemoteTarget());
   page.PortScan(1, 65535);
-  ASSERT_TRUE(QTest::qWaitFor([&log] { return log.Calls.load() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&connector] { return connector.Calls.load() == 1; }, 5000));
   page.findChild<QPushButton*>("bCancel")->click();
   ASSERT_TRUE(WaitIdle(page, 5000));
-  EXPECT_EQ(log.Calls.load(), 1);
-  EXPECT_EQ(page.OpenPorts().size(), 1U); // the block under way still reports
+  EXPECT_EQ(connector.Calls.load(), 1);
+  EXPECT_EQ(page.OpenPorts().size(), 1U); // the batch under way still reports
   EXPECT_EQ(page.Status(), "1 item(s)");
 }
 
-TEST(TPortScanPageTest, UnreachableHostSaysWhy) {
-  TProbeLog log;
-  log.Fail = true;
-  TPortScanPage page(LoggingProbe(log), PortName);
+TEST(TPortScanPageTest, HostWithoutAnAddressSaysWhy) {
+  TFakeConnector connector;
+  TPortScanPage page(connector, Options(5, 50),
+                     [](const std::string&) { return std::optional<net::TIPv4>(); });
   page.Bind(test::RemoteTarget("nowhere.invalid"));
   page.PortScan(1, 10);
   ASSERT_TRUE(WaitIdle(page));
+  EXPECT_EQ(connector.Calls.load(), 0);
   EXPECT_EQ(page.Status(), "Cannot find the address of nowhere.invalid");
 }
 

@@ -1,9 +1,9 @@
 #include "gui/explorer/actions/ExplorerActions.h"
 
+#include "core/explorer/WakeOnLan.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/explorer/actions/RemoteExecuteDialog.h"
 #include "gui/explorer/actions/RemoteShutdownDialog.h"
-#include "gui/explorer/actions/WakePacket.h"
 #include "gui/lookups/BackgroundWork.h"
 
 #include <exception>
@@ -112,13 +112,13 @@ std::vector<std::string> TExplorerActions::WakeAddresses() const {
 void TExplorerActions::WakeOnLan() {
   if (FTarget.Host.empty())
     return;
-  const auto packet = WakePacket(FTarget.MACAddress);
+  const auto packet = explorer::MagicPacket(FTarget.MACAddress);
   if (!packet || FBroadcast == nullptr) {
     ErrorBox(tr("Wake on LAN FAILED."));
     return;
   }
   try {
-    FBroadcast->Send(*packet, WakeAddresses(), kWakePort, {});
+    FBroadcast->Send(*packet, WakeAddresses(), explorer::kWakeOnLanPort, {});
     InfoBox(tr("Magic packet sent."));
   } catch (const std::exception& e) {
     ErrorBox(FailureText(tr("Wake on LAN FAILED."), e));

@@ -32,8 +32,6 @@ class TExplorerActions : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr std::uint16_t kWakePort = 9;
-
   // `actions` and `broadcast` may be null (this build has no such backend); both must outlive
   // this object. `mainForm` lends the dialogs its settings storage.
   TExplorerActions(os::IRemoteActions* actions, os::IBroadcastSender* broadcast, QWidget* window,

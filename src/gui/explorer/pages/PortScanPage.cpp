@@ -21,30 +21,20 @@
 #include <utility>
 
 namespace ostrel::gui {
-namespace {
-
-net::TIPv4 ResolveHost(const std::string& host) {
+std::optional<net::TIPv4> ResolveHostIPv4(const std::string& host) {
   if (net::IsIPv4(host))
     return net::StrToIPv4(host);
   const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
   for (const QHostAddress& address : info.addresses())
     if (address.protocol() == QAbstractSocket::IPv4Protocol)
-      return net::StrToIPv4(address.toString().toStdString());
-  throw EOstrelError("Cannot find the address of " + host);
+      return net::TIPv4{address.toIPv4Address()};
+  return std::nullopt;
 }
 
-} // namespace
-
-TPortProbe MakePortProbe(os::ITcpConnector& connector, int timeoutSeconds) {
-  return
-      [&connector, timeoutSeconds](const std::string& host, const std::vector<std::uint16_t>& ports,
-                                   const os::TCancelCounter& cancel) {
-        return connector.ConnectAll(ResolveHost(host), ports, timeoutSeconds, &cancel);
-      };
-}
-
-TPortScanPage::TPortScanPage(TPortProbe probe, TPortName portName, QWidget* parent)
-    : TToolPage(parent), FProbe(std::move(probe)), FPortName(std::move(portName)) {
+TPortScanPage::TPortScanPage(os::ITcpConnector& connector, explorer::TPortScanOptions options,
+                             THostResolver resolve, QWidget* parent)
+    : TToolPage(parent), FConnector(connector), FOptions(std::move(options)),
+      FResolve(std::move(resolve)) {
   setObjectName(QStringLiteral("09-PortScan"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -136,33 +126,23 @@ void TPortScanPage::PortScan(int first, int last) {
   auto error = std::make_shared<std::string>();
   FTask.Start(
       [this, host, first, last, generation, error](TPageTask& task) {
-        int done = 0;
-        for (int start = first; start <= last && !task.Cancelled(); start += kBlockSize) {
-          const int end = std::min(last, start + kBlockSize - 1);
-          std::vector<std::uint16_t> ports;
-          for (int port = start; port <= end; ++port)
-            if (port >= 1 && port <= 65535) // nothing else can be connected to
-              ports.push_back(static_cast<std::uint16_t>(port));
-          std::vector<explorer::TOpenPort> open;
-          if (!ports.empty()) {
-            try {
-              const std::vector<bool> flags = FProbe(host, ports, task.CancelCounter());
-              for (std::size_t i = 0; i < ports.size() && i < flags.size(); ++i)
-                if (flags[i])
-                  open.push_back({ports[i], true, false, FPortName ? FPortName(ports[i]) : ""});
-            } catch (const std::exception& e) {
-              *error = e.what();
-              return;
-            }
-          }
-          done += end - start + 1;
-          task.Post([this, open = std::move(open), done, generation] {
-            if (generation != Generation())
-              return;
-            AddOpen(open);
-            FProgress->setValue(done);
-          });
+        const std::optional<net::TIPv4> address = FResolve(host);
+        if (!address) {
+          *error = "Cannot find the address of " + host;
+          return;
         }
+        (void)explorer::PortScan(
+            FConnector, *address, first, last, FOptions,
+            [this, &task, generation](std::int64_t done, std::int64_t /*total*/,
+                                      const std::vector<explorer::TOpenPort>& found) {
+              task.Post([this, found, done, generation] {
+                if (generation != Generation())
+                  return;
+                AddOpen(found);
+                FProgress->setValue(static_cast<int>(done));
+              });
+            },
+            &task.CancelCounter());
       },
       [this, error, generation] {
         FProgress->setVisible(false);

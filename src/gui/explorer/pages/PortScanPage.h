@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/explorer/PageTables.h"
+#include "core/explorer/PortScan.h"
+#include "core/net/IPv4.h"
 #include "core/os/Cancel.h"
 #include "core/os/TcpConnector.h"
 #include "gui/explorer/pages/PageTask.h"
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,30 +21,23 @@ class QTreeWidget;
 
 namespace ostrel::gui {
 
-// Probes TCP ports of a host at the same time: one flag per port, true when a connection was
-// made. Stops early once `cancel` turns non-zero (unanswered ports read as closed). Raises
-// EOstrelError when the host cannot be reached by name.
-using TPortProbe = std::function<std::vector<bool>(const std::string& host,
-                                                   const std::vector<std::uint16_t>& ports,
-                                                   const os::TCancelCounter& cancel)>;
-
-// The probe over a TCP connector: the host is a dotted address or a name resolved to its first
-// IPv4 address; each port waits at most timeoutSeconds.
-[[nodiscard]] TPortProbe MakePortProbe(os::ITcpConnector& connector, int timeoutSeconds);
+// The IPv4 address of a host text: a dotted address as it is, a name by the system resolver
+// (its first IPv4 address); none when the name has none.
+using THostResolver = std::function<std::optional<net::TIPv4>(const std::string& host)>;
+[[nodiscard]] std::optional<net::TIPv4> ResolveHostIPv4(const std::string& host);
 
 // "Port Scanner": probes a range of TCP ports of the device ("Scan", from ePort1 to ePort2) or one
 // port ("Check single port..."), lists the open ones as they are found (PSList) with a progress
-// bar and Cancel. Ports are probed in blocks at the same time, so Cancel ends a scan within one
-// block's time-out.
+// bar and Cancel. The ports of a batch are probed at the same time, so Cancel ends a scan within
+// one batch's time-out.
 class TPortScanPage : public TToolPage {
   Q_OBJECT
 
 public:
-  // The service name of a port; empty when unknown.
-  using TPortName = std::function<std::string(std::uint16_t port)>;
-  static constexpr int kBlockSize = 256;
-
-  TPortScanPage(TPortProbe probe, TPortName portName, QWidget* parent = nullptr);
+  // `connector` must outlive the page; `options` give the time-out, the ports probed at once
+  // and the ports' names.
+  TPortScanPage(os::ITcpConnector& connector, explorer::TPortScanOptions options,
+                THostResolver resolve = ResolveHostIPv4, QWidget* parent = nullptr);
 
   void Bind(const TExplorerTarget& target) override;
   void Load(bool /*force*/) override {} // scans start only on the user's request
@@ -59,8 +55,9 @@ private:
   void AddOpen(const std::vector<explorer::TOpenPort>& ports);
   void CheckSinglePort();
 
-  TPortProbe FProbe;
-  TPortName FPortName;
+  os::ITcpConnector& FConnector;
+  explorer::TPortScanOptions FOptions;
+  THostResolver FResolve;
   QWidget* FPanel = nullptr;
   QSpinBox* FFrom = nullptr;
   QSpinBox* FTo = nullptr;
