@@ -59,6 +59,7 @@ void TActionDialog::AddAuthentication() {
   form->addRow(tr("Username:"), FUser);
   form->addRow(tr("Password:"), FPassword);
   FBody->addWidget(group);
+  FUser->setFocus(); // the host cannot be edited: typing starts with the user
 }
 
 QString TActionDialog::Host() const {
