@@ -1,0 +1,48 @@
+#include "gui/explorer/pages/PageLists.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace ostrel::gui {
+
+QTreeWidget* MakeReportList(QWidget* parent, const QString& objectName) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(objectName);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return list;
+}
+
+void SetListColumns(QTreeWidget& list, const std::vector<explorer::TPageColumn>& columns) {
+  QStringList captions;
+  for (const auto& column : columns)
+    captions << QString::fromStdString(column.Caption);
+  list.setColumnCount(static_cast<int>(columns.size()));
+  list.setHeaderLabels(captions);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int section = static_cast<int>(i);
+    if (columns[i].Width > 0)
+      list.header()->resizeSection(section, columns[i].Width);
+    if (columns[i].RightAligned)
+      list.headerItem()->setTextAlignment(section, Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+void AddListRows(QTreeWidget& list, const explorer::TPageTable& table) {
+  QList<QTreeWidgetItem*> items;
+  for (const auto& row : table.Rows) {
+    auto* item = new QTreeWidgetItem;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int column = static_cast<int>(i);
+      item->setText(column, QString::fromStdString(row[i]));
+      if (i < table.Columns.size() && table.Columns[i].RightAligned)
+        item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    items << item;
+  }
+  list.addTopLevelItems(items);
+}
+
+} // namespace ostrel::gui
