@@ -128,10 +128,5 @@ TEST_F(TJournalPageTest, ExportWritesTheJournalFile) {
                          "4624;9;2024-03-01 08:05:00;Security;\"Installed KB1; KB2\";Title\r\n");
 }
 
-TEST(TJournalExportTextTest, EmptyJournalIsTheHeaderOnly) {
-  EXPECT_EQ(JournalExportText({}, model::FixedFormatSettings()),
-            "ID;Kind;Timestamp;Source;Description;Details\r\n");
-}
-
 } // namespace
 } // namespace ostrel::gui

@@ -141,7 +141,7 @@ TEST_F(TPerfPageTest, SelectingACounterSamplesEveryInstanceOffTheInterfaceThread
   ASSERT_TRUE(WaitIdle(FPage));
   EXPECT_EQ(FCounters.SampledInstances, (std::vector<std::string>{"0", "_Total"}));
   EXPECT_EQ(FPage.PathLabel().text(), "Processor(*)\\% Processor Time");
-  EXPECT_EQ(FPage.TypeLabel().text(), "Counter type: 0x10410400");
+  EXPECT_EQ(FPage.TypeLabel().text(), "Counter type: PERF_COUNTER_COUNTER");
   EXPECT_EQ(FPage.DescriptionLabel().text(), "Share of time the processor is busy.");
   ASSERT_EQ(FPage.Values().topLevelItemCount(), 2);
   EXPECT_EQ(FPage.Values().topLevelItem(0)->text(1), "12.250000");

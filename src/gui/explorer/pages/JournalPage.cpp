@@ -1,5 +1,6 @@
 #include "gui/explorer/pages/JournalPage.h"
 
+#include "core/explorer/MachineJournal.h"
 #include "core/explorer/PageTables.h"
 #include "core/model/TextHelpers.h"
 #include "core/remote/SystemMessage.h"
@@ -39,18 +40,6 @@ QColor KindColor(os::TEventKind kind) {
 }
 
 } // namespace
-
-std::string JournalExportText(const os::TEventRecords& records,
-                              const model::TFormatSettings& settings) {
-  explorer::TPageTable table;
-  for (const char* caption : {"ID", "Kind", "Timestamp", "Source", "Description", "Details"})
-    table.Columns.push_back({caption, 0, false});
-  for (const auto& record : records)
-    table.Rows.push_back({std::to_string(record.ID), std::to_string(static_cast<int>(record.Kind)),
-                          model::DateTimeToStr(record.Timestamp, settings), record.Source,
-                          record.Description, record.Details});
-  return explorer::ExportText(table);
-}
 
 TJournalPage::TJournalPage(os::IMachineJournalReader* reader, model::TFormatSettings settings,
                            QWidget* parent)
@@ -154,7 +143,7 @@ void TJournalPage::Cancel() {
 }
 
 bool TJournalPage::Export(const QString& fileName, QString& error) const {
-  return WriteExportFile(fileName, JournalExportText(FRecords, FSettings), error);
+  return WriteExportFile(fileName, explorer::JournalText(FRecords, FSettings), error);
 }
 
 } // namespace ostrel::gui

@@ -11,13 +11,6 @@ class QTreeWidget;
 
 namespace ostrel::gui {
 
-// The journal file: the header "ID;Kind;Timestamp;Source;Description;Details", then one line per
-// entry in journal order (the kind as its number, the time in the user's date and time format),
-// lines ended by CR LF. A text holding ";", a quote or a line break is quoted, so every line
-// keeps its six fields.
-[[nodiscard]] std::string JournalExportText(const os::TEventRecords& records,
-                                            const model::TFormatSettings& settings);
-
 // "Journal": the machine's journal as a tree, one bold sky-blue row per day with the day's
 // entries (time, what happened, details) below it (MJTree).
 class TJournalPage : public TToolPage {

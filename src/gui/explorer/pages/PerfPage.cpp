@@ -1,5 +1,6 @@
 #include "gui/explorer/pages/PerfPage.h"
 
+#include "core/explorer/CounterTypes.h"
 #include "core/explorer/PageTables.h"
 #include "gui/explorer/pages/PageLists.h"
 
@@ -212,9 +213,8 @@ void TPerfPage::StartSample(const TSelection& selection) {
               selection.Object + (instances.empty() ? "\\" : "(*)\\") + *selection.Counter));
           if (!sampled)
             return; // a counter that cannot be read leaves the instance names only
-          char type[16];
-          std::snprintf(type, sizeof type, "0x%08X", sample.CounterType);
-          FType->setText(tr("Counter type: ") + QString::fromLatin1(type));
+          FType->setText(tr("Counter type: ") +
+                         QString::fromStdString(explorer::GetCounterTypeName(sample.CounterType)));
           FDescription->setText(QString::fromStdString(sample.Explanation));
           auto valueText = [this](const std::optional<double>& value) {
             return value ? QString::fromStdString(FormatCounterValue(*value, FSettings))
