@@ -32,8 +32,7 @@ void TExplorerLogin::DisconnectActivated(const std::string& host, model::TCreds&
   if (FNetApi == nullptr || !model::HasEnabledCred(creds))
     return;
   for (model::TCred& cred : creds) {
-    if (cred.Enabled && cred.Activated &&
-        remote::DisconnectIPC(*FNetApi, host) == os::kNetSuccess)
+    if (cred.Enabled && cred.Activated && remote::DisconnectIPC(*FNetApi, host) == os::kNetSuccess)
       cred.Activated = false;
   }
 }
@@ -64,8 +63,7 @@ bool TExplorerLogin::Login(const std::string& host, model::TCreds& creds, int se
   if (selected < 0 || static_cast<std::size_t>(selected) >= creds.size()) {
     FTyped.Username = user;
     FTyped.Password = password;
-    FTyped.Activated =
-        remote::ConnectIPC(*FNetApi, host, "", user, password) == os::kNetSuccess;
+    FTyped.Activated = remote::ConnectIPC(*FNetApi, host, "", user, password) == os::kNetSuccess;
     return FTyped.Activated;
   }
   model::TCred& cred = creds[static_cast<std::size_t>(selected)];

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,10 +62,6 @@ constexpr std::array<const char*, TExplorerWindow::kPageCount> kPageNames{
 
 std::string UpperText(const std::string& text) {
   return QString::fromStdString(text).toUpper().toStdString();
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -230,9 +227,9 @@ QWidget* TExplorerWindow::CreateHeader() {
     FPickText = text;
     if (!scheduled)
       QTimer::singleShot(0, this, [this] {
-        const QString text = FPickText;
+        const QString picked = FPickText;
         FPickText = QString();
-        PickHost(text);
+        PickHost(picked);
       });
   };
   connect(FIP, &QComboBox::textActivated, this, pickLater);
@@ -251,8 +248,7 @@ QWidget* TExplorerWindow::CreateHeader() {
   FLoginBox->setMinimumWidth(120);
   layout->addWidget(FLoginBox);
   connect(FLoginBox, &QComboBox::editTextChanged, this, &TExplorerWindow::UpdateLoginControls);
-  connect(FLoginBox, &QComboBox::currentIndexChanged, this,
-          &TExplorerWindow::UpdateLoginControls);
+  connect(FLoginBox, &QComboBox::currentIndexChanged, this, &TExplorerWindow::UpdateLoginControls);
   FPwd = new QLineEdit(header);
   FPwd->setObjectName(QStringLiteral("ePwd"));
   FPwd->setEchoMode(QLineEdit::Password);
@@ -309,14 +305,13 @@ QWidget* TExplorerWindow::CreateDashboard() {
 
 void TExplorerWindow::UpdateActionButtons() {
   // An action whose handler nobody connected stays disabled.
-  FShutdown->setEnabled(isSignalConnected(QMetaMethod::fromSignal(
-      &TExplorerWindow::RemoteShutdownRequested)));
+  FShutdown->setEnabled(
+      isSignalConnected(QMetaMethod::fromSignal(&TExplorerWindow::RemoteShutdownRequested)));
   FExecute->setEnabled(
       isSignalConnected(QMetaMethod::fromSignal(&TExplorerWindow::RemoteExecuteRequested)));
   FWake->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TExplorerWindow::WakeRequested)));
-  FRefreshDevice->setEnabled(
-      FRefreshEnabled &&
-      isSignalConnected(QMetaMethod::fromSignal(&TExplorerWindow::RefreshDeviceRequested)));
+  FRefreshDevice->setEnabled(FRefreshEnabled && isSignalConnected(QMetaMethod::fromSignal(
+                                                    &TExplorerWindow::RefreshDeviceRequested)));
 }
 
 void TExplorerWindow::SetRefreshEnabled(bool enabled) {
@@ -348,9 +343,9 @@ void TExplorerWindow::UpdateLoginControls() {
 }
 
 bool TExplorerWindow::Busy() const {
-  return FBinding || FWait->isVisible() ||
-         std::any_of(FPageList.begin(), FPageList.end(),
-                     [](const TExplorerPage* page) { return page != nullptr && page->IsBusy(); });
+  return FBinding || std::any_of(FPageList.begin(), FPageList.end(), [](const TExplorerPage* page) {
+           return page != nullptr && page->IsBusy();
+         });
 }
 
 void TExplorerWindow::PageBusyChanged() {
@@ -409,7 +404,8 @@ void TExplorerWindow::SetDevice(const model::TNetObject& value) {
   // What needs the network runs off the interface thread: the old host's typed login, the name
   // by reverse lookup and the stored credentials on the new host.
   model::TCreds creds = FOwner.Prefs != nullptr ? FOwner.Prefs->Creds : model::TCreds{};
-  const bool needName = FDevice.Name.empty() && FServices.ReverseName && !FDevice.IPv4Address.empty();
+  const bool needName =
+      FDevice.Name.empty() && FServices.ReverseName && !FDevice.IPv4Address.empty();
   const bool needLogin = FLogin.Available();
   std::string name;
   if (needName || needLogin) {
@@ -547,8 +543,7 @@ void TExplorerWindow::PickHost(const QString& text) {
 
 void TExplorerWindow::Login() {
   const int selected = SelectedCredential();
-  if (FHost.empty() || (selected < 0 && FLoginBox->currentText().isEmpty()) ||
-      !FLogin.Available())
+  if (FHost.empty() || (selected < 0 && FLoginBox->currentText().isEmpty()) || !FLogin.Available())
     return;
   model::TCreds creds = FOwner.Prefs != nullptr ? FOwner.Prefs->Creds : model::TCreds{};
   const std::string user = FLoginBox->currentText().toStdString();
@@ -594,8 +589,7 @@ void TExplorerWindow::ExportData() {
   if (FAskFileName) {
     fileName = FAskFileName(proposed);
   } else {
-    QFileDialog dialog(this, tr("Export data"), proposed,
-                       tr("CSV files (*.csv);;All files (*)"));
+    QFileDialog dialog(this, tr("Export data"), proposed, tr("CSV files (*.csv);;All files (*)"));
     dialog.setObjectName(QStringLiteral("sd"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));

@@ -41,8 +41,8 @@ class TTheme;
 // the parts that need it then stay off.
 struct TExplorerServices {
   TListReaders Readers;
-  os::INetApi* NetApi = nullptr;   // IPC connections of the login
-  os::IIcmpEcho* Icmp = nullptr;   // the dashboard's ping
+  os::INetApi* NetApi = nullptr; // IPC connections of the login
+  os::IIcmpEcho* Icmp = nullptr; // the dashboard's ping
   // The host name of a dotted address by reverse lookup; "" when unknown. Blocks.
   std::function<std::string(const std::string& address)> ReverseName;
   // Whether a host text names this machine (its name or one of its own addresses).
@@ -167,7 +167,7 @@ private:
   std::uint64_t FPingGeneration = 0;
   TAskFileName FAskFileName;
 
-  QWidget* FMenu = nullptr;     // gbMenu
+  QWidget* FMenu = nullptr; // gbMenu
   QLabel* FMenuCaption = nullptr;
   QButtonGroup* FMenuButtons = nullptr;
   QToolButton* FExport = nullptr;
@@ -177,7 +177,7 @@ private:
   QLineEdit* FPwd = nullptr;        // ePwd
   QPushButton* FLoginButton = nullptr;
   QPushButton* FLogoffButton = nullptr;
-  QProgressBar* FWait = nullptr; // WaitImage
+  QProgressBar* FWait = nullptr;    // WaitImage
   QStackedWidget* FPages = nullptr; // CardPanel
   std::array<TExplorerPage*, kPageCount> FPageList{};
   TInspectorView* FInspector = nullptr;

@@ -155,8 +155,8 @@ void TListPage::Finished(std::uint64_t generation, const TListLoad& load) {
   SetBusy(false);
   if (load.Status != 0) {
     // A reader that raised carries its message in its only cell.
-    const bool raised = load.Status == 0xFFFFFFFF && !load.Table.Rows.empty() &&
-                        !load.Table.Rows.front().empty();
+    const bool raised =
+        load.Status == 0xFFFFFFFF && !load.Table.Rows.empty() && !load.Table.Rows.front().empty();
     SetStatus(raised ? QString::fromStdString(load.Table.Rows.front().front())
                      : QString::fromStdString(remote::SystemMessageText(load.Status)));
     FLoaded = FLoadedOnError;
@@ -212,7 +212,7 @@ QStringList TListPage::RowTexts(int row) const {
 void TListPage::ShowMenu(const QPoint& point) {
   if (FActions.empty() || FBusy)
     return;
-  const QTreeWidgetItem* item = FList->itemAt(point);
+  QTreeWidgetItem* item = FList->itemAt(point);
   if (item == nullptr)
     return;
   const int row = FList->indexOfTopLevelItem(item);
@@ -230,7 +230,7 @@ void TListPage::RunRowAction(const QString& name, int row) {
   if (FBusy || !FBound)
     return;
   const auto entry = std::find_if(FActions.begin(), FActions.end(),
-                                   [&name](const TRowActionEntry& e) { return e.Name == name; });
+                                  [&name](const TRowActionEntry& e) { return e.Name == name; });
   const QStringList texts = RowTexts(row);
   if (entry == FActions.end() || texts.isEmpty())
     return;

@@ -45,8 +45,7 @@ public:
   // listName: the list's object name and export name ("ShareList"); statusName: the status
   // bar's ("tbShares"). columns: the captions shown before the first load.
   TListPage(const QString& listName, const QString& statusName,
-            std::vector<explorer::TPageColumn> columns, TReader reader,
-            QWidget* parent = nullptr);
+            std::vector<explorer::TPageColumn> columns, TReader reader, QWidget* parent = nullptr);
   ~TListPage() override;
   TListPage(const TListPage&) = delete;
   TListPage& operator=(const TListPage&) = delete;

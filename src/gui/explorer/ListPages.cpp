@@ -31,8 +31,7 @@ TListPage::TReader MakeReader(TReaderType* reader, TCall call, TTable table) {
 
 TListPage* MakeSharesPage(os::IShareReader* reader, QWidget* parent) {
   return new TListPage(
-      QStringLiteral("ShareList"), QStringLiteral("tbShares"),
-      explorer::ShareTable({}).Columns,
+      QStringLiteral("ShareList"), QStringLiteral("tbShares"), explorer::ShareTable({}).Columns,
       MakeReader<os::IShareReader, os::TSharedResources>(
           reader,
           [](os::IShareReader& r, const std::string& host, os::TSharedResources& out) {
@@ -83,8 +82,7 @@ TListPage* MakeSessionsPage(os::IShareReader* reader, QWidget* parent) {
 
 TListPage* MakeTerminalSessionsPage(os::ITerminalSessionReader* reader, QWidget* parent) {
   auto* page = new TListPage(
-      QStringLiteral("TSList"), QStringLiteral("tbTS"),
-      explorer::TerminalSessionTable({}).Columns,
+      QStringLiteral("TSList"), QStringLiteral("tbTS"), explorer::TerminalSessionTable({}).Columns,
       MakeReader<os::ITerminalSessionReader, os::TTerminalSessions>(
           reader,
           [](os::ITerminalSessionReader& r, const std::string& host, os::TTerminalSessions& out) {
@@ -128,36 +126,33 @@ TListPage* MakeServicesPage(os::IServiceReader* reader, QWidget* parent) {
 
 TListPage* MakeProcessesPage(os::IProcessReader* reader, const model::TFormatSettings& format,
                              QWidget* parent) {
-  auto* page = new TListPage(
-      QStringLiteral("ProcList"), QStringLiteral("tbProc"),
-      explorer::ProcessTable({}, format).Columns,
-      MakeReader<os::IProcessReader, os::TProcList>(
-          reader,
-          [](os::IProcessReader& r, const std::string& host, os::TProcList& out) {
-            return r.GetProcesses(host, out);
-          },
-          [format](const os::TProcList& records) {
-            return explorer::ProcessTable(records, format);
-          }),
-      parent);
+  auto* page = new TListPage(QStringLiteral("ProcList"), QStringLiteral("tbProc"),
+                             explorer::ProcessTable({}, format).Columns,
+                             MakeReader<os::IProcessReader, os::TProcList>(
+                                 reader,
+                                 [](os::IProcessReader& r, const std::string& host,
+                                    os::TProcList& out) { return r.GetProcesses(host, out); },
+                                 [format](const os::TProcList& records) {
+                                   return explorer::ProcessTable(records, format);
+                                 }),
+                             parent);
   page->SetLoadedOnError(true);
   return page;
 }
 
 TListPage* MakeSoftwarePage(os::ISoftwareReader* reader, const model::TFormatSettings& format,
                             QWidget* parent) {
-  return new TListPage(
-      QStringLiteral("SWList"), QStringLiteral("tbSW"),
-      explorer::SoftwareTable({}, format).Columns,
-      MakeReader<os::ISoftwareReader, os::TSoftware>(
-          reader,
-          [](os::ISoftwareReader& r, const std::string& host, os::TSoftware& out) {
-            return r.GetSoftware(host, out);
-          },
-          [format](const os::TSoftware& records) {
-            return explorer::SoftwareTable(records, format);
-          }),
-      parent);
+  return new TListPage(QStringLiteral("SWList"), QStringLiteral("tbSW"),
+                       explorer::SoftwareTable({}, format).Columns,
+                       MakeReader<os::ISoftwareReader, os::TSoftware>(
+                           reader,
+                           [](os::ISoftwareReader& r, const std::string& host, os::TSoftware& out) {
+                             return r.GetSoftware(host, out);
+                           },
+                           [format](const os::TSoftware& records) {
+                             return explorer::SoftwareTable(records, format);
+                           }),
+                       parent);
 }
 
 std::uint32_t ReadAccounts(os::IAccountReader& reader, const std::string& host,

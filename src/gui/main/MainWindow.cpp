@@ -17,6 +17,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/discovery/ADController.h"
 #include "gui/discovery/NeighborhoodController.h"
+#include "gui/explorer/ExplorerController.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/lookups/LookupCommands.h"
 #include "gui/lookups/WhoisDialog.h"
@@ -224,6 +225,20 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
     FAD->SetLocator(FServices.DcLocator);
     connect(Action(QStringLiteral("acAD")), &QAction::triggered, FAD, &TADController::Run);
   }
+  if (FServices.Explorer != nullptr) {
+    FExplorer = new TExplorerController({this, FEngine.get(), &FOL, &FPrefs,
+                                         [this] {
+                                           FModel->Refresh();
+                                           SetControls();
+                                         }},
+                                        FTheme, *FServices.Explorer, this, this);
+    connect(Action(QStringLiteral("acADE")), &QAction::triggered, FExplorer,
+            [this] { FExplorer->Open(nullptr); });
+    connect(Action(QStringLiteral("acADEContext")), &QAction::triggered, FExplorer, [this] {
+      const auto record = FModel->RecordAt(FTree->currentIndex().row());
+      FExplorer->Open(FTree->currentIndex().isValid() && record ? &*record : nullptr);
+    });
+  }
   if (FServices.Network != nullptr) {
     FNetwork = new TNetworkController(
         {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
@@ -367,7 +382,8 @@ void TMainWindow::CreateActions() {
       FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr;
   for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
     if ((neighborhood && std::string_view(name) == "acNN") ||
-        (directory && std::string_view(name) == "acAD"))
+        (directory && std::string_view(name) == "acAD") ||
+        (FServices.Explorer != nullptr && std::string_view(name).starts_with("acADE")))
       continue;
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
@@ -679,6 +695,8 @@ void TMainWindow::SetControls() {
     enable(name, idle && hasSelection);
   }
   enable("acEdit", focused);
+  if (FExplorer != nullptr)
+    FExplorer->SetScanning(!idle);
   update();
 }
 
@@ -1249,6 +1267,8 @@ void TMainWindow::AfterLayoutRestore() {
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
+  if (FExplorer != nullptr)
+    FExplorer->PrefsChanged();
 }
 
 void TMainWindow::BeforeLayoutSave() {
@@ -1557,9 +1577,11 @@ void TMainWindow::ScanEnded() {
   FModel->Resort(); // scan results may have changed the sort keys of listed devices
 }
 
-void TMainWindow::DeviceListChanged(std::int64_t /*count*/, const model::TNetObject& /*record*/) {
+void TMainWindow::DeviceListChanged(std::int64_t /*count*/, const model::TNetObject& record) {
   FModel->NoteChanged(); // batched: the grid catches up within 50 ms
   SetModified(true);
+  if (FExplorer != nullptr)
+    FExplorer->DeviceMerged(record);
 }
 
 void TMainWindow::StatusTextChanged(const std::string& text) {
