@@ -1,10 +1,12 @@
 #include "gui/explorer/ExplorerWindow.h"
 #include "core/explorer/PageTables.h"
+#include "core/probes/ProbeFakes.h"
 #include "core/remote/FakeDeepServices.h"
 #include "core/remote/SystemMessage.h"
 #include "gui/explorer/ExplorerController.h"
 #include "gui/explorer/ExplorerFakes.h"
 #include "gui/explorer/ListPage.h"
+#include "gui/explorer/PingChart.h"
 #include "gui/support/ModalHelper.h"
 #include "gui/widgets/Theme.h"
 
@@ -62,6 +64,7 @@ protected:
     services.Readers.Processes = &FProcesses;
     services.Readers.Accounts = &FAccounts;
     services.NetApi = &FNetApi;
+    services.Icmp = &FIcmp;
     services.ReverseName = [this](const std::string& address) {
       FReverseAsked.push_back(address);
       return address == "192.0.2.5" ? std::string("pc1.example.org") : std::string();
@@ -98,6 +101,7 @@ protected:
   model::TPrefs FPrefs;
   remote::test::TCallLog FLog;
   remote::test::TFakeNetApi FNetApi{FLog};
+  ostrel::test::TFakeIcmp FIcmp;
   test::TFakeShareReader FShares;
   test::TFakeProcessReader FProcesses;
   test::TFakeAccountReader FAccounts;
@@ -340,6 +344,21 @@ TEST_F(ExplorerWindowTest, CloseFileAsksFirstThenClosesByIdAndReloads) {
   QTRY_COMPARE_WITH_TIMEOUT(ShareCalls(), 2U, 5000);
   QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Busy(), 5000);
   EXPECT_EQ(FShares.Closed(), (std::vector<std::uint32_t>{17}));
+}
+
+TEST_F(ExplorerWindowTest, ChartShowsThePingsOfAnAddressedDeviceOnly) {
+  FIcmp.Replies = {{true, 0, 9}};
+  FWindow->SetDevice(Device("", "", "NOADDRESS"));
+  QTest::qWait(300);
+  EXPECT_EQ(FWindow->PingChart()->Title(), "Ping status");
+  EXPECT_EQ(FIcmp.Calls, 0);
+  FWindow->SetDevice(Device("192.0.2.5", "pc1"));
+  QTRY_COMPARE_WITH_TIMEOUT(FWindow->PingChart()->Title(), QString("Ping Status - 9 ms"), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(FWindow->PingChart()->Title(), QString("Ping Status - No response"),
+                            5000);
+  // Closing for good while the pinger runs: nothing reaches the destroyed window.
+  FWindow.reset();
+  QTest::qWait(50);
 }
 
 TEST_F(ExplorerWindowTest, MergedRecordOfTheBoundDeviceRebindsIt) {
