@@ -1,6 +1,5 @@
 #include "gui/explorer/PingChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -19,13 +18,12 @@ TPingChart::TPingChart(QWidget* parent) : QChartView(parent) {
   series->setBarWidth(1.0);
   series->append(FSet);
   chart->addSeries(series);
-  auto* bottom = new QBarCategoryAxis(chart);
-  QStringList categories;
-  for (int i = 0; i < kPoints; ++i)
-    categories << QString::number(i);
-  bottom->append(categories);
+  auto* bottom = new QValueAxis(chart);
+  bottom->setRange(-0.5, kPoints - 0.5);
   bottom->setTitleText(tr("2 min"));
-  bottom->setLabelsVisible(false);
+  // Labels say nothing here, but hidden ones leave no room for the title.
+  bottom->setLabelsBrush(QBrush(Qt::transparent));
+  bottom->setTickCount(2);
   bottom->setGridLineVisible(false);
   chart->addAxis(bottom, Qt::AlignBottom);
   series->attachAxis(bottom);
