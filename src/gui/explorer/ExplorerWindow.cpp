@@ -37,25 +37,25 @@ struct TMenuEntry {
   const char* Name;
   const char* Caption;
 };
-constexpr std::array<TMenuEntry, TExplorerWindow::kPageCount> kMenu{{
-    {TExplorerWindow::kDashboard, "gbDashboard", "Dashboard"},
-    {TExplorerWindow::kJournal, "gbJournal", "Journal"},
-    {TExplorerWindow::kShares, "gbShares", "Shares"},
-    {TExplorerWindow::kOpenFiles, "gbOF", "Open Files"},
-    {TExplorerWindow::kSessions, "gbSes", "Sessions"},
-    {TExplorerWindow::kTerminalSessions, "gbTS", "Terminal Sessions"},
-    {TExplorerWindow::kServices, "gbSvc", "Services"},
-    {TExplorerWindow::kProcesses, "gbProc", "Processes"},
-    {TExplorerWindow::kSoftware, "gbSW", "Installed Software"},
-    {TExplorerWindow::kAccounts, "gbAcc", "Accounts"},
-    {TExplorerWindow::kPortScanner, "gbPS", "Port Scanner"},
-    {TExplorerWindow::kEventLog, "gbEL", "Event Log Explorer"},
-    {TExplorerWindow::kWmi, "gbWMI", "WMI Explorer"},
-    {TExplorerWindow::kCounters, "gbPC", "Performance Counters"},
+constexpr std::array<TMenuEntry, TExplorerWindow::PageCount> kMenu{{
+    {TExplorerWindow::Dashboard, "gbDashboard", "Dashboard"},
+    {TExplorerWindow::Journal, "gbJournal", "Journal"},
+    {TExplorerWindow::Shares, "gbShares", "Shares"},
+    {TExplorerWindow::OpenFiles, "gbOF", "Open Files"},
+    {TExplorerWindow::Sessions, "gbSes", "Sessions"},
+    {TExplorerWindow::TerminalSessions, "gbTS", "Terminal Sessions"},
+    {TExplorerWindow::Services, "gbSvc", "Services"},
+    {TExplorerWindow::Processes, "gbProc", "Processes"},
+    {TExplorerWindow::Software, "gbSW", "Installed Software"},
+    {TExplorerWindow::Accounts, "gbAcc", "Accounts"},
+    {TExplorerWindow::PortScanner, "gbPS", "Port Scanner"},
+    {TExplorerWindow::EventLog, "gbEL", "Event Log Explorer"},
+    {TExplorerWindow::Wmi, "gbWMI", "WMI Explorer"},
+    {TExplorerWindow::Counters, "gbPC", "Performance Counters"},
 }};
 
 // Object names of the tool pages' places.
-constexpr std::array<const char*, TExplorerWindow::kPageCount> kPageNames{
+constexpr std::array<const char*, TExplorerWindow::PageCount> kPageNames{
     "00-Dashboard", "01-Shares",    "02-OpenFiles", "03-Sessions", "04-Terminal",
     "05-Services",  "06-Processes", "07-Software",  "08-Acounts",  "09-PortScan",
     "10-EventLog",  "11-WMI",       "12-PC",        "13-Journal"};
@@ -89,9 +89,9 @@ TExplorerWindow::TExplorerWindow(TTheme& theme, TExplorerServices services, TExp
 
   const auto& readers = FServices.Readers;
   const auto& format = FServices.Format;
-  FPageList[kDashboard] = nullptr;
+  FPageList[Dashboard] = nullptr;
   FPages->addWidget(CreateDashboard());
-  const std::array<TExplorerPage*, kPageCount> pages{
+  const std::array<TExplorerPage*, PageCount> pages{
       nullptr,
       MakeSharesPage(readers.Shares, FPages),
       MakeOpenFilesPage(readers.Shares, FPages),
@@ -106,7 +106,7 @@ TExplorerWindow::TExplorerWindow(TTheme& theme, TExplorerServices services, TExp
       nullptr,
       nullptr,
       nullptr};
-  for (int index = 1; index < kPageCount; ++index) {
+  for (int index = 1; index < PageCount; ++index) {
     TExplorerPage* page = pages[static_cast<std::size_t>(index)];
     if (page == nullptr)
       page = new TPlaceholderPage(QString(), FPages);
@@ -268,7 +268,7 @@ QWidget* TExplorerWindow::CreateHeader() {
 
 QWidget* TExplorerWindow::CreateDashboard() {
   auto* page = new QWidget(this);
-  page->setObjectName(QString::fromLatin1(kPageNames[kDashboard]));
+  page->setObjectName(QString::fromLatin1(kPageNames[Dashboard]));
   auto* layout = new QHBoxLayout(page);
   FInspector = new TInspectorView(FTheme, page);
   FInspector->setObjectName(QStringLiteral("Inspector"));
@@ -443,9 +443,9 @@ void TExplorerWindow::SetDevice(const model::TNetObject& value) {
     FPingGeneration = FPing->SetIPv4(FDevice.IPv4);
 
   FMenu->setEnabled(true);
-  FPages->setCurrentIndex(kDashboard);
+  FPages->setCurrentIndex(Dashboard);
   FHeaderCaption->setText(tr("Dashboard"));
-  FMenuButtons->button(kDashboard)->setChecked(true);
+  FMenuButtons->button(Dashboard)->setChecked(true);
 
   const bool local = FServices.IsLocalHost && FServices.IsLocalHost(FHost);
   FPCHost = local ? std::string() : FHost;
@@ -484,7 +484,7 @@ void TExplorerWindow::RefreshData(bool force) {
 }
 
 void TExplorerWindow::SelectPage(int index) {
-  if (index < 0 || index >= kPageCount)
+  if (index < 0 || index >= PageCount)
     return;
   if (QAbstractButton* button = FMenuButtons->button(index)) {
     button->setChecked(true);
@@ -500,13 +500,13 @@ int TExplorerWindow::CurrentPage() const {
 }
 
 TExplorerPage* TExplorerWindow::Page(int index) const {
-  if (index < 0 || index >= kPageCount)
+  if (index < 0 || index >= PageCount)
     return nullptr;
   return FPageList[static_cast<std::size_t>(index)];
 }
 
 void TExplorerWindow::SetPage(int index, TExplorerPage* page) {
-  if (index <= kDashboard || index >= kPageCount || page == nullptr)
+  if (index <= Dashboard || index >= PageCount || page == nullptr)
     return;
   TExplorerPage*& slot = FPageList[static_cast<std::size_t>(index)];
   const bool shown = FPages->currentIndex() == index;

@@ -68,21 +68,21 @@ class TExplorerWindow : public TLMForm {
 
 public:
   enum TPageIndex : int {
-    kDashboard = 0,
-    kShares,
-    kOpenFiles,
-    kSessions,
-    kTerminalSessions,
-    kServices,
-    kProcesses,
-    kSoftware,
-    kAccounts,
-    kPortScanner,
-    kEventLog,
-    kWmi,
-    kCounters,
-    kJournal,
-    kPageCount
+    Dashboard = 0,
+    Shares,
+    OpenFiles,
+    Sessions,
+    TerminalSessions,
+    Services,
+    Processes,
+    Software,
+    Accounts,
+    PortScanner,
+    EventLog,
+    Wmi,
+    Counters,
+    Journal,
+    PageCount
   };
 
   TExplorerWindow(TTheme& theme, TExplorerServices services, TExplorerOwner owner,
@@ -179,7 +179,7 @@ private:
   QPushButton* FLogoffButton = nullptr;
   QProgressBar* FWait = nullptr;    // WaitImage
   QStackedWidget* FPages = nullptr; // CardPanel
-  std::array<TExplorerPage*, kPageCount> FPageList{};
+  std::array<TExplorerPage*, PageCount> FPageList{};
   TInspectorView* FInspector = nullptr;
   TPingChart* FPingChart = nullptr;
   QWidget* FTools = nullptr; // pTools

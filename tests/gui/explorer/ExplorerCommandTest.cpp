@@ -59,7 +59,7 @@ TEST(ExplorerCommandTest, OpensFromTheToolsAndTheListAndFollowsRescans) {
   EXPECT_EQ(explorerWindow->Host(), "10.0.0.6");
   EXPECT_TRUE(explorerWindow->Device().Name.empty());
 
-  explorerWindow->SelectPage(TExplorerWindow::kShares);
+  explorerWindow->SelectPage(TExplorerWindow::Shares);
   QTRY_VERIFY_WITH_TIMEOUT(!explorerWindow->Busy(), 5000);
   ASSERT_EQ(shares.Hosts().size(), 1U);
   // "Refresh" rescans the host; the merged record binds the window anew.
@@ -67,8 +67,8 @@ TEST(ExplorerCommandTest, OpensFromTheToolsAndTheListAndFollowsRescans) {
   ASSERT_TRUE(refresh->isEnabled());
   refresh->click();
   QTRY_COMPARE_WITH_TIMEOUT(explorerWindow->Device().Name, std::string("HOST-6"), 5000);
-  EXPECT_EQ(explorerWindow->CurrentPage(), TExplorerWindow::kDashboard);
-  explorerWindow->SelectPage(TExplorerWindow::kShares);
+  EXPECT_EQ(explorerWindow->CurrentPage(), TExplorerWindow::Dashboard);
+  explorerWindow->SelectPage(TExplorerWindow::Shares);
   QTRY_VERIFY_WITH_TIMEOUT(!explorerWindow->Busy(), 5000);
   EXPECT_EQ(shares.Hosts().size(), 2U);
 }

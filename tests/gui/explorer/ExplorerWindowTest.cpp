@@ -142,7 +142,7 @@ TEST_F(ExplorerWindowTest, BindingDecidesHostNameAndWhetherTheMachineIsThisOne) 
       EXPECT_EQ(FWindow->Device().Name, item.Name);
       EXPECT_EQ(FWindow->Device().MachineName, item.MachineName);
       EXPECT_EQ(Find<QComboBox>("cbIP")->currentText().toStdString(), item.Host);
-      EXPECT_EQ(FWindow->CurrentPage(), TExplorerWindow::kDashboard);
+      EXPECT_EQ(FWindow->CurrentPage(), TExplorerWindow::Dashboard);
     }
   }
   // Only the nameless devices were looked up.
@@ -162,12 +162,12 @@ TEST_F(ExplorerWindowTest, TypedHostIsTakenFromTheDeviceListWhenKnown) {
 
 TEST_F(ExplorerWindowTest, PageLoadsOnceUntilRefreshOrAnotherDevice) {
   FWindow->SetDevice(Device("192.0.2.5", "pc1"));
-  Visit(TExplorerWindow::kShares);
-  EXPECT_EQ(ListPage(TExplorerWindow::kShares)->StatusText(), "2 item(s)");
-  EXPECT_EQ(ListPage(TExplorerWindow::kShares)->List()->topLevelItemCount(), 2);
-  EXPECT_EQ(ListPage(TExplorerWindow::kShares)->List()->topLevelItem(1)->text(2), "IPC");
-  Visit(TExplorerWindow::kDashboard);
-  Visit(TExplorerWindow::kShares);
+  Visit(TExplorerWindow::Shares);
+  EXPECT_EQ(ListPage(TExplorerWindow::Shares)->StatusText(), "2 item(s)");
+  EXPECT_EQ(ListPage(TExplorerWindow::Shares)->List()->topLevelItemCount(), 2);
+  EXPECT_EQ(ListPage(TExplorerWindow::Shares)->List()->topLevelItem(1)->text(2), "IPC");
+  Visit(TExplorerWindow::Dashboard);
+  Visit(TExplorerWindow::Shares);
   EXPECT_EQ(ShareCalls(), 1U);
 
   QTest::mouseClick(Find<QWidget>("tbSharesRefresh"), Qt::LeftButton);
@@ -175,53 +175,53 @@ TEST_F(ExplorerWindowTest, PageLoadsOnceUntilRefreshOrAnotherDevice) {
   EXPECT_EQ(ShareCalls(), 2U);
 
   FWindow->SetDevice(Device("192.0.2.6", "pc2"));
-  EXPECT_EQ(ListPage(TExplorerWindow::kShares)->StatusText(), TListPage::EmptyText());
-  EXPECT_EQ(ListPage(TExplorerWindow::kShares)->List()->topLevelItemCount(), 0);
-  Visit(TExplorerWindow::kShares);
+  EXPECT_EQ(ListPage(TExplorerWindow::Shares)->StatusText(), TListPage::EmptyText());
+  EXPECT_EQ(ListPage(TExplorerWindow::Shares)->List()->topLevelItemCount(), 0);
+  Visit(TExplorerWindow::Shares);
   EXPECT_EQ(FShares.Hosts(), (std::vector<std::string>{"192.0.2.5", "192.0.2.5", "192.0.2.6"}));
 
   // Tool pages without a page of their own load nothing.
-  Visit(TExplorerWindow::kPortScanner);
-  Visit(TExplorerWindow::kWmi);
+  Visit(TExplorerWindow::PortScanner);
+  Visit(TExplorerWindow::Wmi);
   EXPECT_EQ(ShareCalls(), 3U);
 }
 
 TEST_F(ExplorerWindowTest, ThisMachinesPagesReadLocalData) {
   FWindow->SetDevice(Device("10.0.0.9"));
-  Visit(TExplorerWindow::kOpenFiles);
+  Visit(TExplorerWindow::OpenFiles);
   EXPECT_EQ(FShares.Hosts(), (std::vector<std::string>{""}));
-  EXPECT_EQ(ListPage(TExplorerWindow::kOpenFiles)->List()->topLevelItem(0)->text(4), "RW-----");
+  EXPECT_EQ(ListPage(TExplorerWindow::OpenFiles)->List()->topLevelItem(0)->text(4), "RW-----");
 }
 
 TEST_F(ExplorerWindowTest, FailedLoadShowsTheSystemMessageAndTriesAgainNextVisit) {
   FWindow->SetDevice(Device("192.0.2.5", "pc1"));
   FShares.Status = 5;
-  Visit(TExplorerWindow::kShares);
-  TListPage* page = ListPage(TExplorerWindow::kShares);
+  Visit(TExplorerWindow::Shares);
+  TListPage* page = ListPage(TExplorerWindow::Shares);
   EXPECT_EQ(page->StatusText().toStdString(), remote::SystemMessageText(5));
   EXPECT_FALSE(page->Loaded());
   EXPECT_TRUE(Find<QWidget>("gbMenu")->isEnabled());
   FShares.Status = 0;
-  Visit(TExplorerWindow::kDashboard);
-  Visit(TExplorerWindow::kShares);
+  Visit(TExplorerWindow::Dashboard);
+  Visit(TExplorerWindow::Shares);
   EXPECT_EQ(ShareCalls(), 2U);
   EXPECT_EQ(page->StatusText(), "2 item(s)");
 
   // The processes page keeps a failure until it is refreshed.
   FProcesses.Status = 1722;
-  Visit(TExplorerWindow::kProcesses);
-  Visit(TExplorerWindow::kDashboard);
-  Visit(TExplorerWindow::kProcesses);
+  Visit(TExplorerWindow::Processes);
+  Visit(TExplorerWindow::Dashboard);
+  Visit(TExplorerWindow::Processes);
   EXPECT_EQ(FProcesses.Calls, 1);
-  EXPECT_EQ(ListPage(TExplorerWindow::kProcesses)->StatusText().toStdString(),
+  EXPECT_EQ(ListPage(TExplorerWindow::Processes)->StatusText().toStdString(),
             remote::SystemMessageText(1722));
 }
 
 TEST_F(ExplorerWindowTest, WhileLoadingTheWindowWaitsAndCancelDropsTheResult) {
   FWindow->SetDevice(Device("192.0.2.5", "pc1"));
   FShares.Hold = true;
-  FWindow->SelectPage(TExplorerWindow::kShares);
-  TListPage* page = ListPage(TExplorerWindow::kShares);
+  FWindow->SelectPage(TExplorerWindow::Shares);
+  TListPage* page = ListPage(TExplorerWindow::Shares);
   EXPECT_EQ(page->StatusText(), "Loading...please wait");
   EXPECT_TRUE(Find<QProgressBar>("WaitImage")->isVisible());
   EXPECT_FALSE(Find<QWidget>("gbMenu")->isEnabled());
@@ -252,7 +252,7 @@ TEST_F(ExplorerWindowTest, ExportWritesTheShownListUnderTheProposedName) {
   EXPECT_TRUE(proposed.isEmpty());
 
   FShares.Shares.push_back({"Team;Docs", "a \"quoted\" remark", 0});
-  Visit(TExplorerWindow::kShares);
+  Visit(TExplorerWindow::Shares);
   FWindow->ExportData();
   EXPECT_EQ(proposed, "10_0_0_5_ShareList.csv");
   EXPECT_EQ(ReadFile(folder.filePath(proposed)),
@@ -322,8 +322,8 @@ TEST_F(ExplorerWindowTest, BindingTriesEveryEnabledStoredCredentialAndClosingRel
 
 TEST_F(ExplorerWindowTest, CloseFileAsksFirstThenClosesByIdAndReloads) {
   FWindow->SetDevice(Device("192.0.2.5", "pc1"));
-  Visit(TExplorerWindow::kOpenFiles);
-  TListPage* page = ListPage(TExplorerWindow::kOpenFiles);
+  Visit(TExplorerWindow::OpenFiles);
+  TListPage* page = ListPage(TExplorerWindow::OpenFiles);
   QString question;
   test::AnswerNextModal([&question](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
