@@ -47,7 +47,13 @@ TListPage::TListPage(const QString& listName, const QString& statusName,
   FRefresh->setObjectName(statusName + QStringLiteral("Refresh"));
   FRefresh->setText(tr("Refresh"));
   FRefresh->setToolTip(tr("Refresh"));
-  connect(FRefresh, &QToolButton::clicked, this, [this] { Load(true); });
+  // While a load runs the button cancels it.
+  connect(FRefresh, &QToolButton::clicked, this, [this] {
+    if (FBusy)
+      Cancel();
+    else
+      Load(true);
+  });
   barLayout->addWidget(FRefresh);
   layout->addWidget(bar);
 
@@ -83,7 +89,8 @@ void TListPage::SetBusy(bool busy) {
   if (FBusy == busy)
     return;
   FBusy = busy;
-  FRefresh->setEnabled(!busy);
+  FRefresh->setText(busy ? tr("Cancel") : tr("Refresh"));
+  FRefresh->setToolTip(FRefresh->text());
   emit BusyChanged(busy);
 }
 

@@ -30,8 +30,9 @@ struct TListLoad {
 
 // A list page of the explorer: a read-only report list and a status bar with a refresh button.
 // Load runs the page's reader on a worker thread and shows "Loading...please wait" meanwhile;
-// then the rows and "%d item(s)", or the text of the reader's status. Cancel abandons the running
-// load: its result is dropped when it comes. The page is loaded until the next Bind.
+// then the rows and "%d item(s)", or the text of the reader's status. Cancel (also the status
+// bar's button while a load runs) abandons the running load: its result is dropped when it comes.
+// The page is loaded until the next Bind.
 class TListPage : public TExplorerPage {
   Q_OBJECT
 

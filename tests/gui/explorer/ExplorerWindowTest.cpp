@@ -229,7 +229,8 @@ TEST_F(ExplorerWindowTest, WhileLoadingTheWindowWaitsAndCancelDropsTheResult) {
   FWindow->SetDevice(Device("192.0.2.6", "pc2")); // ignored while loading
   EXPECT_EQ(FWindow->Host(), "192.0.2.5");
 
-  page->Cancel();
+  QTest::mouseClick(Find<QWidget>("tbSharesRefresh"), Qt::LeftButton); // now "Cancel"
+  EXPECT_FALSE(page->IsBusy());
   EXPECT_FALSE(Find<QProgressBar>("WaitImage")->isVisible());
   EXPECT_TRUE(Find<QWidget>("gbMenu")->isEnabled());
   FShares.Hold = false;
@@ -364,6 +365,7 @@ TEST_F(ExplorerWindowTest, ChartShowsThePingsOfAnAddressedDeviceOnly) {
 TEST_F(ExplorerWindowTest, MergedRecordOfTheBoundDeviceRebindsIt) {
   TExplorerServices services;
   services.Readers.Shares = &FShares;
+  services.NetApi = &FNetApi;
   TExplorerController controller({nullptr, nullptr, nullptr, &FPrefs, {}}, FTheme, services,
                                  nullptr);
   controller.DeviceMerged(Device("192.0.2.5", "early")); // no window yet: nothing happens
@@ -376,6 +378,12 @@ TEST_F(ExplorerWindowTest, MergedRecordOfTheBoundDeviceRebindsIt) {
   EXPECT_EQ(controller.Window()->Device().Name, "old-name");
   controller.DeviceMerged(Device("192.0.2.5", "new-name"));
   EXPECT_EQ(controller.Window()->Device().Name, "new-name");
+  // New settings: the login box lists the credentials anew and the enabled ones are tried.
+  FPrefs.Creds = {{true, "carol", "pw", "", false}};
+  controller.PrefsChanged();
+  EXPECT_EQ(controller.Window()->findChild<QComboBox*>("cbLogin")->count(), 1);
+  EXPECT_EQ(FLog.Entries().back(), "UseAdd 192.0.2.5 \\carol");
+  EXPECT_TRUE(FPrefs.Creds[0].Activated);
   // Without a scan engine the dashboard's Refresh stays off.
   EXPECT_FALSE(controller.Window()->findChild<QWidget*>("gbRefreshDevice")->isEnabled());
 }
