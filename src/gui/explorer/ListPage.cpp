@@ -145,8 +145,8 @@ void TListPage::Load(bool force) {
     try {
       load = reader(target);
     } catch (const std::exception& error) {
-      load.Status = 0xFFFFFFFF;
-      load.Table.Rows = {{error.what()}};
+      load = {};
+      load.Error = error.what();
     }
     const std::scoped_lock lock(guard->Lock);
     if (guard->Alive)
@@ -160,12 +160,9 @@ void TListPage::Finished(std::uint64_t generation, const TListLoad& load) {
   if (generation != FGeneration)
     return; // cancelled, or the device changed meanwhile
   SetBusy(false);
-  if (load.Status != 0) {
-    // A reader that raised carries its message in its only cell.
-    const bool raised =
-        load.Status == 0xFFFFFFFF && !load.Table.Rows.empty() && !load.Table.Rows.front().empty();
-    SetStatus(raised ? QString::fromStdString(load.Table.Rows.front().front())
-                     : QString::fromStdString(remote::SystemMessageText(load.Status)));
+  if (load.Status != 0 || !load.Error.empty()) {
+    SetStatus(QString::fromStdString(load.Error.empty() ? remote::SystemMessageText(load.Status)
+                                                        : load.Error));
     FLoaded = FLoadedOnError;
     return;
   }

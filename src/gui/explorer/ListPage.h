@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace ostrel::gui {
 struct TListLoad {
   std::uint32_t Status = 0;
   explorer::TPageTable Table;
+  std::string Error; // the message of a reader that raised instead of returning a status
 };
 
 // A list page of the explorer: a read-only report list and a status bar with a refresh button.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +73,11 @@ class TFakeProcessReader final : public os::IProcessReader {
 public:
   std::atomic<std::uint32_t> Status{0};
   std::atomic<int> Calls{0};
+  std::atomic<bool> Throw{false};
   std::uint32_t GetProcesses(const std::string&, os::TProcList& processes) override {
     ++Calls;
+    if (Throw)
+      throw std::runtime_error("The helper process ended unexpectedly.");
     processes = {{1, 0, "init", "root", 1, 4096}};
     return Status;
   }

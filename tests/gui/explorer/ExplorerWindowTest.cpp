@@ -215,6 +215,13 @@ TEST_F(ExplorerWindowTest, FailedLoadShowsTheSystemMessageAndTriesAgainNextVisit
   EXPECT_EQ(FProcesses.Calls, 1);
   EXPECT_EQ(ListPage(TExplorerWindow::Processes)->StatusText().toStdString(),
             remote::SystemMessageText(1722));
+  // A reader that raises shows its message the same way.
+  FProcesses.Throw = true;
+  QTest::mouseClick(Find<QWidget>("tbProcRefresh"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Busy(), 5000);
+  EXPECT_EQ(ListPage(TExplorerWindow::Processes)->StatusText(),
+            "The helper process ended unexpectedly.");
+  EXPECT_TRUE(Find<QWidget>("gbMenu")->isEnabled());
 }
 
 TEST_F(ExplorerWindowTest, WhileLoadingTheWindowWaitsAndCancelDropsTheResult) {
