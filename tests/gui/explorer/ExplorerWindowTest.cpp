@@ -45,6 +45,23 @@ std::string ReadFile(const QString& path) {
   return text.str();
 }
 
+// A tool page that notes what the window asks of it.
+class TNotingPage final : public TExplorerPage {
+public:
+  std::vector<std::string> Calls;
+  bool Busy = false;
+  void Bind(const TExplorerTarget& target) override { Calls.push_back("bind " + target.PCHost); }
+  void Load(bool force) override { Calls.emplace_back(force ? "load forced" : "load"); }
+  [[nodiscard]] bool IsBusy() const override { return Busy; }
+  void Cancel() override {}
+  [[nodiscard]] QString ExportName() const override { return QStringLiteral("Journal"); }
+  bool Export(const QString&, QString&) const override { return true; }
+  void SetBusy(bool busy) {
+    Busy = busy;
+    emit BusyChanged(busy);
+  }
+};
+
 class ExplorerWindowTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -367,6 +384,24 @@ TEST_F(ExplorerWindowTest, ChartShowsThePingsOfAnAddressedDeviceOnly) {
   // Closing for good while the pinger runs: nothing reaches the destroyed window.
   FWindow.reset();
   QTest::qWait(50);
+}
+
+TEST_F(ExplorerWindowTest, ToolPageTakesItsPlaceAndFollowsTheWindow) {
+  FWindow->SetDevice(Device("192.0.2.5", "pc1"));
+  auto* page = new TNotingPage();
+  FWindow->SetPage(TExplorerWindow::Journal, page);
+  EXPECT_EQ(FWindow->Page(TExplorerWindow::Journal), page);
+  EXPECT_EQ(page->objectName(), "13-Journal");
+  FWindow->SelectPage(TExplorerWindow::Journal);
+  EXPECT_EQ(page->Calls, (std::vector<std::string>{"bind 192.0.2.5", "load"}));
+  EXPECT_EQ(FWindow->ProposedExportName(), "192_0_2_5_Journal.csv");
+  page->SetBusy(true);
+  EXPECT_FALSE(Find<QWidget>("gbMenu")->isEnabled());
+  EXPECT_TRUE(Find<QProgressBar>("WaitImage")->isVisible());
+  page->SetBusy(false);
+  EXPECT_TRUE(Find<QWidget>("gbMenu")->isEnabled());
+  FWindow->SetDevice(Device("10.0.0.9"));
+  EXPECT_EQ(page->Calls.back(), "bind ");
 }
 
 TEST_F(ExplorerWindowTest, MergedRecordOfTheBoundDeviceRebindsIt) {
