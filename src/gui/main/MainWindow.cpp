@@ -273,6 +273,9 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
 }
 
 TMainWindow::~TMainWindow() {
+  // The explorer window releases its logins with the settings and saves its layout: first.
+  delete FExplorer;
+  FExplorer = nullptr;
   ReleaseLayout(); // saves (with LayoutControl) while the members it may use still exist
   if (FServices.Recent != nullptr) {
     FServices.Recent->SetMenu(nullptr);

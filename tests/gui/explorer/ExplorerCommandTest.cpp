@@ -1,3 +1,4 @@
+#include "core/remote/FakeDeepServices.h"
 #include "gui/devices/DeviceListModel.h"
 #include "gui/explorer/ExplorerFakes.h"
 #include "gui/explorer/ExplorerWindow.h"
@@ -28,11 +29,17 @@ TEST(ExplorerCommandTest, OpensFromTheToolsAndTheListAndFollowsRescans) {
   theme.Apply(TThemeKind::Light);
   test::TFakeHostProbes probes({net::TIPv4::FromOctets(10, 0, 0, 6).Value});
   test::TFakeShareReader shares;
+  remote::test::TCallLog log;
+  remote::test::TFakeNetApi netApi(log);
+  netApi.Passwords = {{"admin", "secret"}};
   TExplorerServices explorer;
   explorer.Readers.Shares = &shares;
+  explorer.NetApi = &netApi;
   TMainServices services{&probes, nullptr, {}};
   services.Explorer = &explorer;
-  TMainWindow window(theme, std::move(services));
+  auto owner = std::make_unique<TMainWindow>(theme, std::move(services));
+  TMainWindow& window = *owner;
+  window.Prefs().Creds = {{true, "admin", "secret", "", false}};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   for (const char* address : {"10.0.0.5", "10.0.0.6"}) {
@@ -71,6 +78,11 @@ TEST(ExplorerCommandTest, OpensFromTheToolsAndTheListAndFollowsRescans) {
   explorerWindow->SelectPage(TExplorerWindow::Shares);
   QTRY_VERIFY_WITH_TIMEOUT(!explorerWindow->Busy(), 5000);
   EXPECT_EQ(shares.Hosts().size(), 2U);
+
+  // The program ends: the explorer lets go of its login while the settings still exist.
+  EXPECT_TRUE(window.Prefs().Creds[0].Activated);
+  owner.reset();
+  EXPECT_EQ(log.Entries().back(), "UseDel 10.0.0.6");
 }
 
 } // namespace
