@@ -171,6 +171,20 @@ TEST_F(ExplorerWindowTest, TypedHostIsTakenFromTheDeviceListWhenKnown) {
   EXPECT_EQ(FWindow->Host(), "10.0.0.5");
   EXPECT_EQ(FWindow->Device().Name, "fileserver.corp");
   EXPECT_EQ(FWindow->Device().MachineName, "fileserver");
+  // Enter in the host box binds once, although the box reports the choice twice.
+  auto* box = Find<QComboBox>("cbIP");
+  box->lineEdit()->clear();
+  QTest::keyClicks(box->lineEdit(), QStringLiteral("192.0.2.40"));
+  const std::size_t before = FLog.Entries().size();
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  QTRY_COMPARE_WITH_TIMEOUT(FWindow->Host(), std::string("192.0.2.40"), 5000);
+  QTest::qWait(50);
+  const auto entries = FLog.Entries();
+  // One binding: the stale login is dropped, then every enabled credential is tried.
+  EXPECT_EQ(std::vector<std::string>(entries.begin() + static_cast<std::ptrdiff_t>(before),
+                                     entries.end()),
+            (std::vector<std::string>{"UseDel 192.0.2.40", "UseAdd 192.0.2.40 \\admin",
+                                      "UseAdd 192.0.2.40 \\ops", "UseAdd 192.0.2.40 \\Guest"}));
   FWindow->PickHost(QStringLiteral("printer7"));
   EXPECT_EQ(FWindow->Host(), "printer7");
   EXPECT_EQ(FWindow->Device().Name, "printer7");
