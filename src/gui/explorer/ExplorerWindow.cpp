@@ -117,6 +117,11 @@ TExplorerWindow::TExplorerWindow(TTheme& theme, TExplorerServices services, TExp
   }
 
   ReloadCredentials();
+  if (const std::string ip = FServices.CurrentIP ? FServices.CurrentIP() : std::string();
+      !ip.empty()) {
+    FIP->addItem(QString::fromStdString(ip));
+    FIP->setCurrentIndex(-1);
+  }
   if (FServices.Icmp != nullptr) {
     FPing = std::make_unique<TPingThread>(
         *FServices.Icmp, [this](std::uint64_t generation, std::int32_t roundTrip) {

@@ -49,6 +49,8 @@ struct TExplorerServices {
   std::function<bool(const std::string& host)> IsLocalHost;
   // This machine's name as the system reports it.
   std::function<std::string()> LocalName;
+  // This machine's address on its main interface ("" while unknown): the host box offers it.
+  std::function<std::string()> CurrentIP;
   model::TFormatSettings Format = model::FixedFormatSettings();
 };
 

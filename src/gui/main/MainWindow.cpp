@@ -225,24 +225,30 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
     FAD->SetLocator(FServices.DcLocator);
     connect(Action(QStringLiteral("acAD")), &QAction::triggered, FAD, &TADController::Run);
   }
+  if (FServices.Network != nullptr) {
+    FNetwork = new TNetworkController(
+        {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
+        *FServices.Network, FServices.NetworkWatcher, this);
+  }
   if (FServices.Explorer != nullptr) {
+    TExplorerServices explorer = *FServices.Explorer;
+    if (FNetwork != nullptr)
+      explorer.CurrentIP = [this] {
+        auto& config = FNetwork->Configuration();
+        return config.Refreshing() ? std::string() : config.CurrentIP();
+      };
     FExplorer = new TExplorerController({this, FEngine.get(), &FOL, &FPrefs,
                                          [this] {
                                            FModel->Refresh();
                                            SetControls();
                                          }},
-                                        FTheme, *FServices.Explorer, this, this);
+                                        FTheme, std::move(explorer), this, this);
     connect(Action(QStringLiteral("acADE")), &QAction::triggered, FExplorer,
             [this] { FExplorer->Open(nullptr); });
     connect(Action(QStringLiteral("acADEContext")), &QAction::triggered, FExplorer, [this] {
       const auto record = FModel->RecordAt(FTree->currentIndex().row());
       FExplorer->Open(FTree->currentIndex().isValid() && record ? &*record : nullptr);
     });
-  }
-  if (FServices.Network != nullptr) {
-    FNetwork = new TNetworkController(
-        {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
-        *FServices.Network, FServices.NetworkWatcher, this);
   }
 
   auto* themes = new QActionGroup(this);

@@ -90,6 +90,7 @@ protected:
       return host == "10.0.0.9" || host == "MYBOX";
     };
     services.LocalName = [] { return std::string("MYBOX"); };
+    services.CurrentIP = [] { return std::string("10.0.0.9"); };
     TExplorerOwner owner;
     owner.Prefs = &FPrefs;
     owner.FindObject = [this](const std::string& host, model::TNetObject& record) {
@@ -167,6 +168,11 @@ TEST_F(ExplorerWindowTest, BindingDecidesHostNameAndWhetherTheMachineIsThisOne) 
 }
 
 TEST_F(ExplorerWindowTest, TypedHostIsTakenFromTheDeviceListWhenKnown) {
+  // This machine's address is offered, not chosen.
+  ASSERT_EQ(Find<QComboBox>("cbIP")->count(), 1);
+  EXPECT_EQ(Find<QComboBox>("cbIP")->itemText(0), "10.0.0.9");
+  EXPECT_TRUE(Find<QComboBox>("cbIP")->currentText().isEmpty());
+  EXPECT_TRUE(FWindow->Host().empty());
   FWindow->PickHost(QStringLiteral(" 10.0.0.5 "));
   EXPECT_EQ(FWindow->Host(), "10.0.0.5");
   EXPECT_EQ(FWindow->Device().Name, "fileserver.corp");
