@@ -11,6 +11,8 @@
 #include "core/settings/SettingsLocation.h"
 #include "docs/ProgramHelp.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/explorer/ExplorerWindow.h"
+#include "gui/explorer/LocalMachine.h"
 #include "gui/main/Application.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
@@ -20,6 +22,7 @@
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/DeepBackends.h"
 #include "platform/linux/DefaultDomain.h"
+#include "platform/linux/ExplorerBackends.h"
 #include "platform/linux/LdapDirectory.h"
 #include "platform/linux/LinuxNeighborhoodTransport.h"
 #include "platform/linux/LinuxNetworkSource.h"
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
   // The deep queries of live hosts, with the remote readers this build has.
   const auto deepBackends = platform::linux_os::MakeDeepBackends();
   scan::TDeepScan deepStage(deepBackends->Services());
+  // The device explorer's readers share the deep backends' clients and logins.
+  const auto explorerBackends = platform::linux_os::MakeExplorerBackends(*deepBackends);
 
   platform::linux_os::TLinuxNetworkSource networkSource;
   platform::linux_os::TNetlinkChangeWatcher networkWatcher;
@@ -162,6 +167,19 @@ int main(int argc, char** argv) {
       domains.push_back(std::move(domain));
     return domains;
   };
+  gui::TExplorerServices explorer;
+  explorer.Readers = {explorerBackends->Shares.get(),           explorerBackends->Services.get(),
+                      explorerBackends->Processes.get(),        explorerBackends->Software.get(),
+                      explorerBackends->TerminalSessions.get(), explorerBackends->Accounts.get()};
+  explorer.NetApi = deepBackends->NetApi.get();
+  explorer.Icmp = backends.Icmp.get();
+  explorer.ReverseName = [&backends](const std::string& address) {
+    return probes::GetHostNameByAddress(address, *backends.Resolver);
+  };
+  explorer.IsLocalHost = gui::IsLocalHost;
+  explorer.LocalName = gui::LocalComputerName;
+  explorer.Format = model::UserFormatSettings();
+  services.Explorer = &explorer;
   gui::TMainWindow window(theme, std::move(services));
   window.show();
   auto openFiles = [&window, &recent, &storage](const QStringList& names) {

@@ -17,6 +17,7 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/discovery/ADController.h"
 #include "gui/discovery/NeighborhoodController.h"
+#include "gui/explorer/ExplorerController.h"
 #include "gui/layout/LayoutManagerVSTLayout.h"
 #include "gui/lookups/LookupCommands.h"
 #include "gui/lookups/WhoisDialog.h"
@@ -229,6 +230,26 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
         {this, FStatIP, Action(QStringLiteral("acDetectRange")), FIP1, FIP2, FChart},
         *FServices.Network, FServices.NetworkWatcher, this);
   }
+  if (FServices.Explorer != nullptr) {
+    TExplorerServices explorer = *FServices.Explorer;
+    if (FNetwork != nullptr)
+      explorer.CurrentIP = [this] {
+        auto& config = FNetwork->Configuration();
+        return config.Refreshing() ? std::string() : config.CurrentIP();
+      };
+    FExplorer = new TExplorerController({this, FEngine.get(), &FOL, &FPrefs,
+                                         [this] {
+                                           FModel->Refresh();
+                                           SetControls();
+                                         }},
+                                        FTheme, std::move(explorer), this, this);
+    connect(Action(QStringLiteral("acADE")), &QAction::triggered, FExplorer,
+            [this] { FExplorer->Open(nullptr); });
+    connect(Action(QStringLiteral("acADEContext")), &QAction::triggered, FExplorer, [this] {
+      const auto record = FModel->RecordAt(FTree->currentIndex().row());
+      FExplorer->Open(FTree->currentIndex().isValid() && record ? &*record : nullptr);
+    });
+  }
 
   auto* themes = new QActionGroup(this);
   for (const TThemeKind kind : {TThemeKind::Light, TThemeKind::Dark}) {
@@ -258,6 +279,9 @@ TMainWindow::TMainWindow(TTheme& theme, TMainServices services, QWidget* parent)
 }
 
 TMainWindow::~TMainWindow() {
+  // The explorer window releases its logins with the settings and saves its layout: first.
+  delete FExplorer;
+  FExplorer = nullptr;
   ReleaseLayout(); // saves (with LayoutControl) while the members it may use still exist
   if (FServices.Recent != nullptr) {
     FServices.Recent->SetMenu(nullptr);
@@ -367,7 +391,8 @@ void TMainWindow::CreateActions() {
       FEngine != nullptr && FServices.Directory != nullptr && FServices.NameResolver != nullptr;
   for (const char* name : {"acNN", "acAD", "acADE", "acADEContext"}) {
     if ((neighborhood && std::string_view(name) == "acNN") ||
-        (directory && std::string_view(name) == "acAD"))
+        (directory && std::string_view(name) == "acAD") ||
+        (FServices.Explorer != nullptr && std::string_view(name).starts_with("acADE")))
       continue;
     QAction* unavailable = Action(QString::fromLatin1(name));
     unavailable->setProperty("Available", false);
@@ -679,6 +704,8 @@ void TMainWindow::SetControls() {
     enable(name, idle && hasSelection);
   }
   enable("acEdit", focused);
+  if (FExplorer != nullptr)
+    FExplorer->SetScanning(!idle);
   update();
 }
 
@@ -1249,6 +1276,8 @@ void TMainWindow::AfterLayoutRestore() {
   if (FEngine != nullptr) {
     FEngine->SetThreadNumber(FPrefs.ThreadNumber);
   }
+  if (FExplorer != nullptr)
+    FExplorer->PrefsChanged();
 }
 
 void TMainWindow::BeforeLayoutSave() {
@@ -1557,9 +1586,11 @@ void TMainWindow::ScanEnded() {
   FModel->Resort(); // scan results may have changed the sort keys of listed devices
 }
 
-void TMainWindow::DeviceListChanged(std::int64_t /*count*/, const model::TNetObject& /*record*/) {
+void TMainWindow::DeviceListChanged(std::int64_t /*count*/, const model::TNetObject& record) {
   FModel->NoteChanged(); // batched: the grid catches up within 50 ms
   SetModified(true);
+  if (FExplorer != nullptr)
+    FExplorer->DeviceMerged(record);
 }
 
 void TMainWindow::StatusTextChanged(const std::string& text) {

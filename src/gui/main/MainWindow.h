@@ -68,6 +68,8 @@ class TMainSettings;
 class TNetworkController;
 class TNeighborhoodController;
 class TADController;
+class TExplorerController;
+struct TExplorerServices;
 class TQtMainThread;
 class TCollapsiblePanel;
 class TRibbon;
@@ -97,6 +99,8 @@ struct TMainServices {
   os::IDirectory* Directory = nullptr;
   os::ISrvLookup* DcLocator = nullptr; // the domain controllers' service records
   std::function<std::vector<std::string>()> ListDomains = {};
+  // The device explorer's readers; without them "Advanced Device Explorer..." stays off.
+  const TExplorerServices* Explorer = nullptr;
 };
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
@@ -268,7 +272,8 @@ private:
   TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;
   TNeighborhoodController* FNeighborhood = nullptr;
-  TADController* FAD = nullptr; // the directory reader's command
+  TADController* FAD = nullptr;             // the directory reader's command
+  TExplorerController* FExplorer = nullptr; // "Advanced Device Explorer..."
   QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;
