@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/remote/SnmpQuery.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace ostrel::explorer {
+
+// One column of an SNMP table: each row's value by the row's index (the last arc of its
+// object identifier), in the agent's order.
+using TSnmpColumn = std::map<std::uint32_t, probes::TSnmpValue>;
+
+// Reads one table column of `host` (a dotted IPv4 address) by walking it. Returns 0, or the
+// status of the failure with the rows read before it: 87 for a host that is no address, 1460
+// when the agent stopped answering, 59 for an agent that went backwards, 234 at the row limit.
+std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string& host,
+                             const std::string& column, const std::string& community,
+                             TSnmpColumn& rows);
+
+} // namespace ostrel::explorer
