@@ -95,7 +95,7 @@ TSnmpNextResult TSnmpQuery::GetNext(net::TIPv4 address, std::uint16_t port, cons
                                     const std::string& community) const {
   TSnmpNextResult result;
   bool badInput = false;
-  const auto response = Exchange(address, port, true, oid, community, badInput);
+  auto response = Exchange(address, port, true, oid, community, badInput);
   if (!response) {
     result.Outcome = badInput ? TSnmpOutcome::BadInput : TSnmpOutcome::NoAnswer;
     return result;

@@ -13,15 +13,13 @@ constexpr std::uint64_t kBytesPerKiB = 1024;
 
 TSnmpProcessReader::TSnmpProcessReader(os::ISnmpTransport& transport,
                                        std::chrono::milliseconds wait, std::string community)
-    : FQuery(transport, wait), FCommunity(std::move(community)) {}
+    : FTable(transport, wait, std::move(community)) {}
 
 std::uint32_t TSnmpProcessReader::GetProcesses(const std::string& host, os::TProcList& processes) {
   processes.clear();
   TSnmpColumn names;
-  auto status = ReadSnmpColumn(FQuery, host, kRunName, FCommunity, names);
   TSnmpColumn memory;
-  if (status == os::kNetSuccess && !names.empty())
-    status = ReadSnmpColumn(FQuery, host, kRunPerfMem, FCommunity, memory);
+  const auto status = FTable.Read(host, kRunName, kRunPerfMem, names, memory);
   for (const auto& [index, name] : names) {
     os::TProcRecord process;
     process.PID = index;

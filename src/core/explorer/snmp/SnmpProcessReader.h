@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/explorer/snmp/SnmpTable.h"
 #include "core/os/SnmpTransport.h"
 #include "core/os/SystemReaders.h"
 #include "core/remote/SnmpQuery.h"
@@ -22,8 +23,7 @@ public:
   std::uint32_t GetProcesses(const std::string& host, os::TProcList& processes) override;
 
 private:
-  remote::TSnmpQuery FQuery;
-  std::string FCommunity;
+  TSnmpTableReader FTable;
 };
 
 [[nodiscard]] std::unique_ptr<os::IProcessReader>

@@ -47,15 +47,13 @@ model::TDateTime SnmpDateAndTime(std::span<const std::uint8_t> bytes) {
 
 TSnmpSoftwareReader::TSnmpSoftwareReader(os::ISnmpTransport& transport,
                                          std::chrono::milliseconds wait, std::string community)
-    : FQuery(transport, wait), FCommunity(std::move(community)) {}
+    : FTable(transport, wait, std::move(community)) {}
 
 std::uint32_t TSnmpSoftwareReader::GetSoftware(const std::string& host, os::TSoftware& software) {
   software.clear();
   TSnmpColumn names;
-  auto status = ReadSnmpColumn(FQuery, host, kInstalledName, FCommunity, names);
   TSnmpColumn dates;
-  if (status == os::kNetSuccess && !names.empty())
-    status = ReadSnmpColumn(FQuery, host, kInstalledDate, FCommunity, dates);
+  const auto status = FTable.Read(host, kInstalledName, kInstalledDate, names, dates);
   for (const auto& [index, name] : names) {
     os::TSoftwareRecord record;
     record.Name = probes::SnmpValueText(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/explorer/snmp/SnmpTable.h"
 #include "core/os/SnmpTransport.h"
 #include "core/os/SystemReaders.h"
 #include "core/remote/SnmpQuery.h"
@@ -23,8 +24,7 @@ public:
   std::uint32_t GetSoftware(const std::string& host, os::TSoftware& software) override;
 
 private:
-  remote::TSnmpQuery FQuery;
-  std::string FCommunity;
+  TSnmpTableReader FTable;
 };
 
 // An SNMP DateAndTime (RFC 2579: year in two bytes, month, day, hour, minutes, seconds,

@@ -31,4 +31,18 @@ std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string&
   return kUnexpectedNetError;
 }
 
+TSnmpTableReader::TSnmpTableReader(os::ISnmpTransport& transport, std::chrono::milliseconds wait,
+                                   std::string community)
+    : FQuery(transport, wait), FCommunity(std::move(community)) {}
+
+std::uint32_t TSnmpTableReader::Read(const std::string& host, const char* mainColumn,
+                                     const char* secondColumn, TSnmpColumn& main,
+                                     TSnmpColumn& second) const {
+  second.clear();
+  const auto status = ReadSnmpColumn(FQuery, host, mainColumn, FCommunity, main);
+  if (status != os::kNetSuccess || main.empty())
+    return status;
+  return ReadSnmpColumn(FQuery, host, secondColumn, FCommunity, second);
+}
+
 } // namespace ostrel::explorer

@@ -2,6 +2,7 @@
 
 #include "core/remote/SnmpQuery.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,5 +19,20 @@ using TSnmpColumn = std::map<std::uint32_t, probes::TSnmpValue>;
 std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string& host,
                              const std::string& column, const std::string& community,
                              TSnmpColumn& rows);
+
+// Two columns of one table as the explorer's SNMP readers take them: the main column, and a
+// second one that is only walked when the first has rows and was read to its end.
+class TSnmpTableReader {
+public:
+  TSnmpTableReader(os::ISnmpTransport& transport, std::chrono::milliseconds wait,
+                   std::string community);
+  // The status of the first walk that failed (ReadSnmpColumn), with the rows read.
+  std::uint32_t Read(const std::string& host, const char* mainColumn, const char* secondColumn,
+                     TSnmpColumn& main, TSnmpColumn& second) const;
+
+private:
+  remote::TSnmpQuery FQuery;
+  std::string FCommunity;
+};
 
 } // namespace ostrel::explorer
