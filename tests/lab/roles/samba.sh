@@ -1,14 +1,15 @@
 # Samba file servers of the test lab, sourced by lab.sh. The host named smb runs smbd with a
 # known server string, workgroup, NetBIOS name, shares, users and groups; on the host named
 # smbhang a listener accepts SMB connections and never answers (a hung server: only a deadline
-# ends a call to it).
+# ends a call to it). The host named smbclient logs on to smb as the second user and holds one
+# file of the public share open.
 
 export LAB_SMB_NETBIOS=LABFILES
 export LAB_SMB_WORKGROUP=LABWG
 export LAB_SMB_COMMENT="Ostrel lab file server"
 export LAB_SMB_USER=labadmin
 export LAB_SMB_PASSWORD="Lab-Pa55word"
-# The second user.
+# The second user, who holds LAB_SMB_HELD_FILE open from the host smbclient.
 export LAB_SMB_USER2=labuser
 export LAB_SMB_PASSWORD2="Lab-Us3r-pass"
 export LAB_SMB_USER2_FULLNAME="Lab User"
@@ -21,6 +22,7 @@ labprinter|Print|Lab printer"
 # Administrators with the first user as member.
 export LAB_SMB_GLOBAL_GROUP="Lab Staff"
 export LAB_SMB_LOCAL_GROUP="Lab Operators"
+export LAB_SMB_HELD_FILE=held.txt
 
 # smbd runs in a process group of its own: on exit it signals its whole group, which would
 # otherwise include the test script.
@@ -112,6 +114,25 @@ GROUPS
 }
 
 
+# Logs on to smb (at ADDRESS) from the host smbclient as the second user, writes the held file
+# and keeps it open for an hour; the lab's teardown ends it. The password goes in a file that
+# only root reads, never on a command line.
+lab_smb_holder_start() { # address
+  local auth="$LAB_DIR/smbclient.auth"
+  (umask 077 && printf 'username=%s\npassword=%s\ndomain=%s\n' "$LAB_SMB_USER2" \
+    "$LAB_SMB_PASSWORD2" "$LAB_SMB_WORKGROUP" >"$auth")
+  lab_start smbclient smb-holder bash -c '
+    share=//$1/public auth=$2 file=$3
+    for _ in $(seq 150); do
+      smbclient "$share" -A "$auth" -s /dev/null -c "put /etc/hostname $file" && break
+      sleep 0.4
+    done
+    # smbclient acts on each command as it comes only on a terminal: script gives it one.
+    { sleep 1; echo "open $file"; sleep 3600; } |
+      script -qfec "smbclient $share -A $auth -s /dev/null" /dev/null
+  ' smb-holder "$1" "$auth" "$LAB_SMB_HELD_FILE"
+}
+
 lab_start_samba_roles() {
   local name address _rest
   while read -r name address _rest; do
@@ -121,6 +142,13 @@ lab_start_samba_roles() {
         lab_smbd_start smb "$address"
       else
         echo "lab: smbd is missing (run tools/setup): the host smb runs no SMB server" >&2
+      fi
+      ;;
+    smbclient)
+      if command -v smbclient >/dev/null && command -v script >/dev/null; then
+        lab_smb_holder_start "$(lab_host_lines | awk '$1 == "smb" {print $2}')"
+      else
+        echo "lab: smbclient is missing (run tools/setup): nobody holds a file open on smb" >&2
       fi
       ;;
     smbhang)

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 namespace ostrel::platform::linux_os {
 namespace {
@@ -57,10 +59,35 @@ TEST_F(ExplorerSambaLabTest, SharesWithTheirTypesAndComments) {
   EXPECT_EQ(shares, expected);
 }
 
-TEST_F(ExplorerSambaLabTest, OpenFilesAreListedForAnAdministrator) {
-  os::TOpenFiles files = {{}};
-  EXPECT_EQ(FShares.GetOpenFiles(kSmbHost, files), os::kNetSuccess);
-  EXPECT_TRUE(files.empty());
+// The held file, once the lab's client has opened it (it logs on while smbd starts).
+std::optional<os::TOpenFile> HeldFile(os::IShareReader& shares) {
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  do {
+    os::TOpenFiles files;
+    EXPECT_EQ(shares.GetOpenFiles(kSmbHost, files), os::kNetSuccess);
+    for (const auto& file : files)
+      if (file.Name.ends_with("\\" + Env("LAB_SMB_HELD_FILE")))
+        return file;
+    std::this_thread::sleep_for(500ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+TEST_F(ExplorerSambaLabTest, TheHeldFileIsListedWithItsUserAndClosed) {
+  const auto held = HeldFile(FShares);
+  ASSERT_TRUE(held) << "the client on 192.0.2.70 holds " << Env("LAB_SMB_HELD_FILE") << " open";
+  EXPECT_EQ(held->UserName, Env("LAB_SMB_USER2"));
+  EXPECT_EQ(held->Mode, 3U) << "opened for reading and writing";
+  EXPECT_EQ(held->Locks, 0U);
+  EXPECT_TRUE(held->Name.starts_with("C:\\")) << held->Name;
+
+  ASSERT_EQ(FShares.CloseFile(kSmbHost, held->ID), os::kNetSuccess);
+  os::TOpenFiles after;
+  ASSERT_EQ(FShares.GetOpenFiles(kSmbHost, after), os::kNetSuccess);
+  for (const auto& file : after)
+    EXPECT_NE(file.ID, held->ID) << "still open: " << file.Name;
+  // Samba reports an unknown file id as not found.
+  EXPECT_NE(FShares.CloseFile(kSmbHost, held->ID), os::kNetSuccess);
 }
 
 TEST_F(ExplorerSambaLabTest, UsersWithSidsOfTheMachineDomain) {
