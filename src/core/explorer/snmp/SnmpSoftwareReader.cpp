@@ -14,6 +14,8 @@ constexpr const char* kInstalledName = "1.3.6.1.2.1.25.6.3.1.2"; // hrSWInstalle
 constexpr const char* kInstalledDate = "1.3.6.1.2.1.25.6.3.1.5"; // hrSWInstalledDate
 constexpr std::size_t kDateBytes = 8;
 constexpr std::size_t kDateWithZoneBytes = 11;
+constexpr int kFirstZonedYear = 1900;
+constexpr int kLastZonedYear = 2200;
 
 } // namespace
 
@@ -31,8 +33,9 @@ model::TDateTime SnmpDateAndTime(std::span<const std::uint8_t> bytes) {
   } catch (const EOstrelError&) {
     return {};
   }
+  // The system clock counts nanoseconds: an offset is applied within the years it can hold.
   if (bytes.size() < kDateWithZoneBytes || (bytes[8] != '+' && bytes[8] != '-') || bytes[9] > 13 ||
-      bytes[10] > 59)
+      bytes[10] > 59 || year < kFirstZonedYear || year > kLastZonedYear)
     return local;
   // The parts are the agent's wall clock at that offset from UTC: first the instant, then ours.
   const auto days = std::chrono::sys_days(std::chrono::year(year) / parts.Month / parts.Day);

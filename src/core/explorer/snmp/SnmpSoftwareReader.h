@@ -30,8 +30,8 @@ private:
 // An SNMP DateAndTime (RFC 2579: year in two bytes, month, day, hour, minutes, seconds,
 // deci-seconds, then optionally the direction and hours and minutes from UTC) as a local
 // date-time; 0 when it is shorter than eight bytes or no valid date (agents send year 0 for
-// "unknown"). With the UTC offset the instant is converted to this machine's time zone;
-// without it the agent's wall-clock time is taken as it is.
+// "unknown"). With the UTC offset the instant is converted to this machine's time zone (for
+// the years 1900 to 2200); without it the agent's wall-clock time is taken as it is.
 [[nodiscard]] model::TDateTime SnmpDateAndTime(std::span<const std::uint8_t> bytes);
 
 [[nodiscard]] std::unique_ptr<os::ISoftwareReader>
