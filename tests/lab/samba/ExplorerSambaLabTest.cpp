@@ -37,7 +37,9 @@ protected:
               os::kNetSuccess);
   }
   os::THostCredentials FCredentials;
-  TLinuxNetApi FApi{FCredentials, {OSTREL_NETAPI_HELPER, 10s, 2}};
+  // Samba starts its RPC services on the first call, which can take more than the usual 10 s
+  // on a loaded machine.
+  TLinuxNetApi FApi{FCredentials, {OSTREL_NETAPI_HELPER, 30s, 2}};
   explorer::TWindowsShareReader FShares{FApi, nullptr};
   explorer::TWindowsAccountReader FAccounts{FApi};
 };
