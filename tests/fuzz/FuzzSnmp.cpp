@@ -1,5 +1,7 @@
-// SNMP replies (UDP from any host that an SNMP query reaches) and object identifier text.
+// SNMP replies (UDP from any host that an SNMP query reaches), object identifier text, and the
+// DateAndTime values of HOST-RESOURCES-MIB tables.
 #include "FuzzSupport.h"
+#include "core/explorer/snmp/SnmpSoftwareReader.h"
 #include "core/probes/codecs/Snmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const probes::TOid names[] = {response->VarBinds.front().Name};
       fuzz::Check(!probes::EncodeSnmpGetRequest(response->Community, 1, names).empty(),
                   "a decoded name can be asked for");
+      fuzz::Check(!probes::EncodeSnmpGetNextRequest(response->Community, 1, names).empty(),
+                  "a decoded name can be walked from");
+      fuzz::Check(!probes::IsOidUnder(names[0], names[0]), "no name lies under itself");
+    }
+    for (const auto& binding : response->VarBinds) {
+      const auto date = explorer::SnmpDateAndTime(binding.Value.Bytes);
+      fuzz::Check(date.Value == 0.0 || date.IsValid(), "a date read is a valid date or none");
     }
   }
   const auto oid = probes::ParseOid(fuzz::AsText(data, size));

@@ -2,6 +2,7 @@
 
 #include "core/probes/AddressText.h"
 
+#include <algorithm>
 #include <random>
 
 namespace ostrel::remote {
@@ -43,22 +44,37 @@ TSnmpGetResult TSnmpQuery::Get(const std::string& host, const std::string& oid,
   return Get(address, os::kSnmpPort, *parsed, community);
 }
 
-TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
-                               const std::string& community) const {
+std::optional<probes::TSnmpResponse> TSnmpQuery::Exchange(net::TIPv4 address, std::uint16_t port,
+                                                          bool next, const probes::TOid& oid,
+                                                          const std::string& community,
+                                                          bool& badInput) const {
+  badInput = false;
   const std::int32_t requestId = FRequestIds();
   const probes::TOid oids[] = {oid};
-  const auto request = probes::EncodeSnmpGetRequest(community, requestId, oids);
-  if (request.empty())
-    return Ended(TSnmpOutcome::BadInput);
+  const auto request = next ? probes::EncodeSnmpGetNextRequest(community, requestId, oids)
+                            : probes::EncodeSnmpGetRequest(community, requestId, oids);
+  if (request.empty()) {
+    badInput = true;
+    return std::nullopt;
+  }
   const auto answers = [requestId](std::span<const std::uint8_t> datagram) {
     const auto response = probes::DecodeSnmpResponse(datagram);
     return response && response->Version == 0 && response->RequestId == requestId;
   };
   const auto reply = FTransport.Exchange(address, port, request, answers, FWait);
   // The transport hands back only what `answers` took; read again rather than trust that.
-  const auto response = probes::DecodeSnmpResponse(reply);
+  auto response = probes::DecodeSnmpResponse(reply);
   if (!response || response->Version != 0 || response->RequestId != requestId)
-    return Ended(TSnmpOutcome::NoAnswer);
+    return std::nullopt;
+  return response;
+}
+
+TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
+                               const std::string& community) const {
+  bool badInput = false;
+  const auto response = Exchange(address, port, false, oid, community, badInput);
+  if (!response)
+    return Ended(badInput ? TSnmpOutcome::BadInput : TSnmpOutcome::NoAnswer);
   if (response->ErrorStatus != 0) {
     TSnmpGetResult result = Ended(TSnmpOutcome::Error);
     result.ErrorStatus = response->ErrorStatus;
@@ -73,6 +89,73 @@ TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const pro
   if (result.Outcome == TSnmpOutcome::Value)
     result.Value = probes::SnmpValueText(value);
   return result;
+}
+
+TSnmpNextResult TSnmpQuery::GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
+                                    const std::string& community) const {
+  TSnmpNextResult result;
+  bool badInput = false;
+  auto response = Exchange(address, port, true, oid, community, badInput);
+  if (!response) {
+    result.Outcome = badInput ? TSnmpOutcome::BadInput : TSnmpOutcome::NoAnswer;
+    return result;
+  }
+  if (response->ErrorStatus != 0 || response->VarBinds.empty()) {
+    result.Outcome = TSnmpOutcome::Error;
+    result.ErrorStatus = response->ErrorStatus;
+    return result;
+  }
+  auto& binding = response->VarBinds.front();
+  result.Outcome =
+      probes::IsSnmpException(binding.Value.Type) ? TSnmpOutcome::NoObject : TSnmpOutcome::Value;
+  result.Name = std::move(binding.Name);
+  if (result.Outcome == TSnmpOutcome::Value)
+    result.Value = std::move(binding.Value);
+  return result;
+}
+
+TSnmpWalkResult TSnmpQuery::Walk(net::TIPv4 address, std::uint16_t port, const probes::TOid& root,
+                                 const std::string& community, std::size_t maxRows) const {
+  TSnmpWalkResult walk;
+  if (!probes::IsValidOid(root)) {
+    walk.End = TSnmpWalkEnd::BadInput;
+    return walk;
+  }
+  probes::TOid last = root;
+  for (;;) {
+    if (walk.Rows.size() >= maxRows) {
+      walk.End = TSnmpWalkEnd::TooMany;
+      return walk;
+    }
+    auto step = GetNext(address, port, last, community);
+    if (step.Outcome == TSnmpOutcome::NoAnswer || step.Outcome == TSnmpOutcome::BadInput) {
+      walk.End =
+          step.Outcome == TSnmpOutcome::NoAnswer ? TSnmpWalkEnd::NoAnswer : TSnmpWalkEnd::BadInput;
+      return walk;
+    }
+    // noSuchName, endOfMibView or an object past the subtree: the walk is over.
+    if (step.Outcome != TSnmpOutcome::Value || !probes::IsOidUnder(step.Name, root))
+      return walk;
+    if (!std::lexicographical_compare(last.begin(), last.end(), step.Name.begin(),
+                                      step.Name.end())) {
+      walk.End = TSnmpWalkEnd::BadAnswer;
+      return walk;
+    }
+    last = step.Name;
+    walk.Rows.push_back({std::move(step.Name), std::move(step.Value)});
+  }
+}
+
+TSnmpWalkResult TSnmpQuery::Walk(const std::string& host, const std::string& root,
+                                 const std::string& community, std::size_t maxRows) const {
+  net::TIPv4 address;
+  const auto parsed = probes::ParseOid(root);
+  if (!probes::TryParseDottedIPv4(host, address) || !parsed) {
+    TSnmpWalkResult walk;
+    walk.End = TSnmpWalkEnd::BadInput;
+    return walk;
+  }
+  return Walk(address, os::kSnmpPort, *parsed, community, maxRows);
 }
 
 bool TSnmpQuery::QuerySNMP(const std::string& oid, const std::string& community, std::string& value,

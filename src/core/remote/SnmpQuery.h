@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel::remote {
 
@@ -27,6 +29,31 @@ struct TSnmpGetResult {
   probes::TSnmpType Type = probes::TSnmpType::Null; // with Outcome Value or NoObject
   std::int32_t ErrorStatus = 0;                     // with Outcome Error
 };
+
+// One GetNext: the object that follows the asked one, with its value.
+struct TSnmpNextResult {
+  TSnmpOutcome Outcome = TSnmpOutcome::NoAnswer; // Value, or how it failed
+  probes::TOid Name;                             // with Outcome Value or NoObject
+  probes::TSnmpValue Value;                      // with Outcome Value
+  std::int32_t ErrorStatus = 0;                  // with Outcome Error
+};
+
+// How a walk of a subtree ended.
+enum class TSnmpWalkEnd {
+  Done,      // the agent left the subtree, reached the end of its MIB or has nothing there
+  NoAnswer,  // a step went unanswered: the rows read so far came back
+  BadAnswer, // the agent answered an object that does not follow the one asked for
+  TooMany,   // the row limit was reached
+  BadInput,  // the host is no dotted IPv4 address or the root is not valid
+};
+
+struct TSnmpWalkResult {
+  TSnmpWalkEnd End = TSnmpWalkEnd::Done;
+  std::vector<probes::TSnmpVarBind> Rows; // in the agent's order
+};
+
+// The most objects one walk reads, against an agent whose subtree never ends.
+inline constexpr std::size_t kSnmpMaxWalkRows = 20000;
 
 // SNMPv1 get of one object through an ISnmpTransport. Every query has its own fresh random
 // request id and only a GetResponse of version 1 carrying that id ends its wait; replies to
@@ -51,7 +78,26 @@ public:
   bool QuerySNMP(const std::string& oid, const std::string& community, std::string& value,
                  const std::string& host) override;
 
+  // The object after `oid` in the agent's MIB. A v1 agent past the end of its MIB answers
+  // noSuchName (Outcome Error, ErrorStatus 2).
+  TSnmpNextResult GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
+                          const std::string& community) const;
+
+  // Every object under `root` by GetNext, each step bounded by the wait and the whole walk by
+  // `maxRows`. A step that does not move forward ends it (BadAnswer), so no agent can loop it.
+  TSnmpWalkResult Walk(net::TIPv4 address, std::uint16_t port, const probes::TOid& root,
+                       const std::string& community, std::size_t maxRows = kSnmpMaxWalkRows) const;
+  // Port 161 of `host`, the root as dotted text.
+  TSnmpWalkResult Walk(const std::string& host, const std::string& root,
+                       const std::string& community, std::size_t maxRows = kSnmpMaxWalkRows) const;
+
 private:
+  // Sends one request and returns the GetResponse to it; empty when none came, or when the
+  // request cannot be written (`badInput` then set).
+  std::optional<probes::TSnmpResponse> Exchange(net::TIPv4 address, std::uint16_t port, bool next,
+                                                const probes::TOid& oid,
+                                                const std::string& community, bool& badInput) const;
+
   std::unique_ptr<os::ISnmpTransport> FOwned;
   os::ISnmpTransport& FTransport;
   std::chrono::milliseconds FWait;

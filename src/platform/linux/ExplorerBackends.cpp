@@ -2,8 +2,12 @@
 
 #include "core/explorer/MachineJournal.h"
 #include "core/explorer/Routers.h"
+#include "core/explorer/snmp/SnmpProcessReader.h"
+#include "core/explorer/snmp/SnmpSoftwareReader.h"
+#include "core/explorer/windows/AccountReader.h"
 #include "core/explorer/windows/EventLogReader.h"
 #include "core/explorer/windows/PerfCounters.h"
+#include "core/explorer/windows/ShareReader.h"
 #include "core/explorer/windows/WindowsReaders.h"
 #include "platform/linux/LinuxNetworkSource.h"
 #include "platform/linux/LinuxTcpConnector.h"
@@ -46,6 +50,29 @@ std::vector<std::string> LocalHostNames() {
   return names;
 }
 
+// The shares reader of this machine: the Samba server on its own loopback, when one runs.
+class TLocalSambaShares final : public os::IShareReader {
+public:
+  explicit TLocalSambaShares(std::unique_ptr<os::IShareReader> reader)
+      : FReader(std::move(reader)) {}
+  std::uint32_t GetSharedResources(const std::string&, os::TSharedResources& shares) override {
+    return FReader->GetSharedResources(kLoopback, shares);
+  }
+  std::uint32_t GetOpenFiles(const std::string&, os::TOpenFiles& files) override {
+    return FReader->GetOpenFiles(kLoopback, files);
+  }
+  std::uint32_t GetSessions(const std::string&, os::TSessions& sessions) override {
+    return FReader->GetSessions(kLoopback, sessions);
+  }
+  std::uint32_t CloseFile(const std::string&, std::uint32_t id) override {
+    return FReader->CloseFile(kLoopback, id);
+  }
+
+private:
+  static constexpr const char* kLoopback = "127.0.0.1";
+  std::unique_ptr<os::IShareReader> FReader;
+};
+
 } // namespace
 
 std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& deep) {
@@ -72,8 +99,20 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
   }
   if (deep.Registry)
     remote.Software = explorer::windows::MakeRegistrySoftwareReader(*deep.Registry);
+  if (deep.NetApi) {
+    remote.Shares = explorer::MakeWindowsShareReader(*deep.NetApi, deep.Wmi.get());
+    remote.Accounts = explorer::MakeWindowsAccountReader(*deep.NetApi);
+    // This machine's shares, open files and sessions are those of its own Samba server.
+    local.Shares = std::make_unique<TLocalSambaShares>(
+        explorer::MakeWindowsShareReader(*deep.NetApi, nullptr));
+  }
+  // Devices that are not Windows but answer SNMP: their processes and installed software.
   std::unique_ptr<os::IProcessReader> snmpProcesses;
   std::unique_ptr<os::ISoftwareReader> snmpSoftware;
+  if (deep.SnmpTransport) {
+    snmpProcesses = explorer::MakeSnmpProcessReader(*deep.SnmpTransport);
+    snmpSoftware = explorer::MakeSnmpSoftwareReader(*deep.SnmpTransport);
+  }
 
   auto backends = std::make_unique<TExplorerBackends>();
   const std::vector<std::string> names = LocalHostNames();

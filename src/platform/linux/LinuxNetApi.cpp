@@ -50,6 +50,30 @@ std::uint32_t U32(const json& info, const char* key) {
   return info.value(key, 0U);
 }
 
+std::string Str(const json& info, const char* key) {
+  return info.value(key, std::string());
+}
+
+// libnetapi turns the "never" of an account's expiry (and an unset last logoff) into this
+// largest time it can express as seconds since 1970.
+constexpr std::uint32_t kLibNetApiNever = 2085923199;
+
+std::uint32_t NeverAs(std::uint32_t seconds, std::uint32_t never) {
+  return seconds == kLibNetApiNever || seconds == os::kNetTimeNever ? never : seconds;
+}
+
+std::optional<os::TSid> SidOf(const json& value) {
+  if (!value.is_object())
+    return std::nullopt;
+  os::TSid sid;
+  sid.Revision = static_cast<std::uint8_t>(value.value("revision", 1U));
+  sid.Authority = value.value("authority", std::uint64_t{0});
+  for (const auto& sub : value.value("subs", json::array()))
+    if (sub.is_number_unsigned())
+      sid.SubAuthorities.push_back(sub.get<std::uint32_t>());
+  return sid;
+}
+
 } // namespace
 
 std::filesystem::path FindNetApiHelper() {
@@ -312,6 +336,139 @@ std::uint32_t TLinuxNetApi::RemoteTOD(const std::string& server, os::TTimeOfDayI
   info.Year = U32(fields, "year");
   info.Weekday = U32(fields, "weekday");
   return status;
+}
+
+template <typename T, typename TRow>
+std::uint32_t TLinuxNetApi::CallForEntries(const std::string& server, json request,
+                                           std::vector<T>& entries, std::uint32_t& resumeHandle,
+                                           TRow row) {
+  entries.clear();
+  request["resume"] = resumeHandle;
+  json answer;
+  const auto status = Call(server, std::move(request), answer);
+  if (status != os::kNetSuccess && status != os::kNetMoreData)
+    return status;
+  const auto& rows = answer["entries"];
+  if (!rows.is_array())
+    return kNetHelperFailed;
+  for (const auto& fields : rows)
+    if (fields.is_object())
+      entries.push_back(row(fields));
+  resumeHandle = answer.value("resume", 0U);
+  return status;
+}
+
+std::uint32_t TLinuxNetApi::ShareEnum(const std::string& server,
+                                      std::vector<os::TShareInfo1>& entries,
+                                      std::uint32_t& resumeHandle) {
+  return CallForEntries(
+      server, {{"op", "ShareEnum"}, {"level", 1}}, entries, resumeHandle, [](const json& fields) {
+        return os::TShareInfo1{Str(fields, "name"), U32(fields, "type"), Str(fields, "remark")};
+      });
+}
+
+std::uint32_t TLinuxNetApi::FileEnum(const std::string& server,
+                                     std::vector<os::TFileInfo3>& entries,
+                                     std::uint32_t& resumeHandle) {
+  return CallForEntries(
+      server, {{"op", "FileEnum"}, {"level", 3}}, entries, resumeHandle, [](const json& fields) {
+        return os::TFileInfo3{U32(fields, "id"), U32(fields, "permissions"),
+                              U32(fields, "num_locks"), Str(fields, "path"), Str(fields, "user")};
+      });
+}
+
+std::uint32_t TLinuxNetApi::FileClose(const std::string& server, std::uint32_t fileId) {
+  json answer;
+  return Call(server, {{"op", "FileClose"}, {"id", fileId}}, answer);
+}
+
+std::uint32_t TLinuxNetApi::UserEnum(const std::string& server, std::uint32_t filter,
+                                     std::vector<os::TNetUserInfo>& entries,
+                                     std::uint32_t& resumeHandle) {
+  return CallForEntries(server, {{"op", "UserEnum"}, {"level", 3}, {"filter", filter}}, entries,
+                        resumeHandle, [](const json& fields) {
+                          os::TNetUserInfo user;
+                          user.Name = Str(fields, "name");
+                          user.FullName = Str(fields, "full_name");
+                          user.Comment = Str(fields, "comment");
+                          user.Flags = U32(fields, "flags");
+                          user.LastLogon = NeverAs(U32(fields, "last_logon"), 0);
+                          user.LastLogoff = NeverAs(U32(fields, "last_logoff"), 0);
+                          user.AcctExpires =
+                              NeverAs(U32(fields, "acct_expires"), os::kNetTimeNever);
+                          user.NumLogons = U32(fields, "num_logons");
+                          user.UserId = U32(fields, "user_id");
+                          user.Sid = SidOf(fields.value("sid", json()));
+                          return user;
+                        });
+}
+
+std::uint32_t TLinuxNetApi::UserModalsGet2(const std::string& server, os::TUserModalsInfo2& info) {
+  info = {};
+  json fields;
+  const auto status = CallForInfo(server, {{"op", "UserModalsGet"}, {"level", 2}}, fields);
+  if (status != os::kNetSuccess)
+    return status;
+  info.DomainName = Str(fields, "domain_name");
+  info.DomainId = SidOf(fields.value("domain_id", json()));
+  return status;
+}
+
+std::uint32_t TLinuxNetApi::LocalGroupEnum(const std::string& server,
+                                           std::vector<os::TLocalGroupInfo1>& entries,
+                                           std::uint32_t& resumeHandle) {
+  return CallForEntries(server, {{"op", "LocalGroupEnum"}, {"level", 1}}, entries, resumeHandle,
+                        [](const json& fields) {
+                          return os::TLocalGroupInfo1{Str(fields, "name"), Str(fields, "comment")};
+                        });
+}
+
+std::uint32_t TLinuxNetApi::GroupEnum(const std::string& server,
+                                      std::vector<os::TGroupInfo2>& entries,
+                                      std::uint32_t& resumeHandle) {
+  return CallForEntries(
+      server, {{"op", "GroupEnum"}, {"level", 2}}, entries, resumeHandle, [](const json& fields) {
+        return os::TGroupInfo2{Str(fields, "name"), Str(fields, "comment"), U32(fields, "group_id"),
+                               U32(fields, "attributes")};
+      });
+}
+
+namespace {
+std::string NameOf(const json& fields) {
+  return Str(fields, "name");
+}
+} // namespace
+
+std::uint32_t TLinuxNetApi::UserGetLocalGroups(const std::string& server, const std::string& user,
+                                               std::uint32_t flags,
+                                               std::vector<std::string>& groups) {
+  std::uint32_t none = 0;
+  return CallForEntries(
+      server, {{"op", "UserGetLocalGroups"}, {"level", 0}, {"user_name", user}, {"flags", flags}},
+      groups, none, NameOf);
+}
+
+std::uint32_t TLinuxNetApi::UserGetGroups(const std::string& server, const std::string& user,
+                                          std::vector<std::string>& groups) {
+  std::uint32_t none = 0;
+  return CallForEntries(server, {{"op", "UserGetGroups"}, {"level", 0}, {"user_name", user}},
+                        groups, none, NameOf);
+}
+
+std::uint32_t TLinuxNetApi::LocalGroupGetMembers(const std::string& server,
+                                                 const std::string& group,
+                                                 std::vector<std::string>& members,
+                                                 std::uint32_t& resumeHandle) {
+  return CallForEntries(server,
+                        {{"op", "LocalGroupGetMembers"}, {"level", 3}, {"group_name", group}},
+                        members, resumeHandle, NameOf);
+}
+
+std::uint32_t TLinuxNetApi::GroupGetUsers(const std::string& server, const std::string& group,
+                                          std::vector<std::string>& members,
+                                          std::uint32_t& resumeHandle) {
+  return CallForEntries(server, {{"op", "GroupGetUsers"}, {"level", 0}, {"group_name", group}},
+                        members, resumeHandle, NameOf);
 }
 
 std::size_t TLinuxNetApi::HelperCount() const {

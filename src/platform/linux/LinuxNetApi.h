@@ -60,6 +60,33 @@ public:
                              os::TWkstaInfo100& info) override;
   std::uint32_t WkstaUserEnum(const std::string& server, std::vector<std::string>& users) override;
   std::uint32_t RemoteTOD(const std::string& server, os::TTimeOfDayInfo& info) override;
+  std::uint32_t ShareEnum(const std::string& server, std::vector<os::TShareInfo1>& entries,
+                          std::uint32_t& resumeHandle) override;
+  std::uint32_t FileEnum(const std::string& server, std::vector<os::TFileInfo3>& entries,
+                         std::uint32_t& resumeHandle) override;
+  std::uint32_t FileClose(const std::string& server, std::uint32_t fileId) override;
+  // Level 3: libnetapi's levels with a SID (23) lack the logon figures, so the SID is left to
+  // the caller (the user's RID and the domain SID of UserModalsGet2).
+  std::uint32_t UserEnum(const std::string& server, std::uint32_t filter,
+                         std::vector<os::TNetUserInfo>& entries,
+                         std::uint32_t& resumeHandle) override;
+  std::uint32_t UserModalsGet2(const std::string& server, os::TUserModalsInfo2& info) override;
+  std::uint32_t LocalGroupEnum(const std::string& server,
+                               std::vector<os::TLocalGroupInfo1>& entries,
+                               std::uint32_t& resumeHandle) override;
+  std::uint32_t GroupEnum(const std::string& server, std::vector<os::TGroupInfo2>& entries,
+                          std::uint32_t& resumeHandle) override;
+  std::uint32_t UserGetLocalGroups(const std::string& server, const std::string& user,
+                                   std::uint32_t flags, std::vector<std::string>& groups) override;
+  std::uint32_t UserGetGroups(const std::string& server, const std::string& user,
+                              std::vector<std::string>& groups) override;
+  // Samba's libnetapi answers 50 (not supported) for every level of this call.
+  std::uint32_t LocalGroupGetMembers(const std::string& server, const std::string& group,
+                                     std::vector<std::string>& members,
+                                     std::uint32_t& resumeHandle) override;
+  std::uint32_t GroupGetUsers(const std::string& server, const std::string& group,
+                              std::vector<std::string>& members,
+                              std::uint32_t& resumeHandle) override;
 
   // One request of the helper protocol for `server` with the host's stored credential added;
   // the answer's status, and its "info"/"entries" in `answer`. The calls above and later
@@ -68,6 +95,12 @@ public:
   // Call, and the "info" object of its answer (kNetHelperFailed when the answer has none).
   std::uint32_t CallForInfo(const std::string& server, nlohmann::json request,
                             nlohmann::json& info);
+
+  // One round of an enumeration op: the rows of its answer's "entries" through `row`, and the
+  // resume handle for the next round. Status 0 or os::kNetMoreData, else the failure.
+  template <typename T, typename TRow>
+  std::uint32_t CallForEntries(const std::string& server, nlohmann::json request,
+                               std::vector<T>& entries, std::uint32_t& resumeHandle, TRow row);
 
   // Helpers running now (idle or busy); for tests.
   [[nodiscard]] std::size_t HelperCount() const;

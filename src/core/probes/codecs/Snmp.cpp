@@ -2,6 +2,7 @@
 
 #include "core/text/Utf8.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace ostrel::probes {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::uint8_t kTagSequence = 0x30;
 constexpr std::uint8_t kTagGetRequest = 0xA0;
+constexpr std::uint8_t kTagGetNextRequest = 0xA1;
 constexpr std::uint8_t kTagGetResponse = 0xA2;
 constexpr std::uint32_t kMaxArc = std::numeric_limits<std::uint32_t>::max();
 
@@ -331,8 +333,10 @@ std::string OidToText(const TOid& oid) {
   return text;
 }
 
-std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community, std::int32_t requestId,
-                                               std::span<const TOid> oids) {
+namespace {
+
+std::vector<std::uint8_t> EncodeSnmpRequest(std::uint8_t pduTag, std::string_view community,
+                                            std::int32_t requestId, std::span<const TOid> oids) {
   if (oids.empty())
     return {};
   std::vector<std::uint8_t> bindings;
@@ -354,13 +358,30 @@ std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community, std::
   AppendElement(message, static_cast<std::uint8_t>(TSnmpType::Integer), IntegerContent(0));
   AppendElement(message, static_cast<std::uint8_t>(TSnmpType::OctetString),
                 {reinterpret_cast<const std::uint8_t*>(community.data()), community.size()});
-  AppendElement(message, kTagGetRequest, pdu);
+  AppendElement(message, pduTag, pdu);
 
   std::vector<std::uint8_t> datagram;
   AppendElement(datagram, kTagSequence, message);
   if (datagram.size() > kMaxSnmpMessage)
     return {};
   return datagram;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeSnmpGetRequest(std::string_view community, std::int32_t requestId,
+                                               std::span<const TOid> oids) {
+  return EncodeSnmpRequest(kTagGetRequest, community, requestId, oids);
+}
+
+std::vector<std::uint8_t> EncodeSnmpGetNextRequest(std::string_view community,
+                                                   std::int32_t requestId,
+                                                   std::span<const TOid> oids) {
+  return EncodeSnmpRequest(kTagGetNextRequest, community, requestId, oids);
+}
+
+bool IsOidUnder(const TOid& oid, const TOid& root) {
+  return oid.size() > root.size() && std::equal(root.begin(), root.end(), oid.begin());
 }
 
 std::optional<TSnmpResponse> DecodeSnmpResponse(std::span<const std::uint8_t> datagram) {

@@ -76,6 +76,15 @@ struct TSnmpResponse {
                                                              std::int32_t requestId,
                                                              std::span<const TOid> oids);
 
+// A GetNextRequest-PDU of SNMPv1: the agent answers with the object that follows each of
+// `oids` in its MIB. Empty in the same cases as EncodeSnmpGetRequest.
+[[nodiscard]] std::vector<std::uint8_t> EncodeSnmpGetNextRequest(std::string_view community,
+                                                                 std::int32_t requestId,
+                                                                 std::span<const TOid> oids);
+
+// True when `oid` lies under `root` (starts with all of its arcs and is longer).
+[[nodiscard]] bool IsOidUnder(const TOid& oid, const TOid& root);
+
 // Reads a datagram as a GetResponse-PDU. Empty when it is anything else: another PDU, bytes
 // left over, a length past its enclosing element, an indefinite length, a number over 64 bits,
 // an arc over 32 bits or an identifier of more than 128 arcs, an IpAddress not of four bytes.

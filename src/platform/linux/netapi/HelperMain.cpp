@@ -10,9 +10,11 @@
 
 #include <netapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -146,6 +148,193 @@ json RemoteTOD(const char* server) {
   return answer;
 }
 
+constexpr std::uint32_t kMoreData = 234;         // ERROR_MORE_DATA
+constexpr std::uint32_t kPreferAll = 0xFFFFFFFF; // MAX_PREFERRED_LENGTH
+
+json SidJson(const domsid* sid) {
+  if (sid == nullptr)
+    return nullptr;
+  std::uint64_t authority = 0;
+  for (const auto byte : sid->id_auth)
+    authority = (authority << 8) | byte;
+  json subs = json::array();
+  const auto count = std::min<std::size_t>(sid->num_auths, std::size(sid->sub_auths));
+  for (std::size_t i = 0; i < count; ++i)
+    subs.push_back(sid->sub_auths[i]);
+  return {{"revision", sid->sid_rev_num}, {"authority", authority}, {"subs", subs}};
+}
+
+// One round of an enumeration: `call(buffer, read, total, resume)` is the library call,
+// `row(entry)` the JSON of one entry of type T. The answer carries the rows and the resume
+// handle for the next round when the status is 0 or "more data".
+template <typename T, typename TCall, typename TRow>
+json Enumerate(const json& request, TCall call, TRow row) {
+  TNetBuffer buffer;
+  std::uint32_t read = 0;
+  std::uint32_t total = 0;
+  std::uint32_t resume = request.value("resume", 0U);
+  const std::uint32_t status = call(buffer.Out(), &read, &total, &resume);
+  json answer = {{"status", status}};
+  if (status != 0 && status != kMoreData)
+    return answer;
+  json entries = json::array();
+  const auto* rows = buffer.As<T>();
+  for (std::uint32_t i = 0; rows != nullptr && i < read; ++i)
+    entries.push_back(row(rows[i]));
+  answer["entries"] = std::move(entries);
+  answer["resume"] = resume;
+  return answer;
+}
+
+json ShareEnum(const char* server, const json& request) {
+  return Enumerate<SHARE_INFO_1>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetShareEnum(server, 1, buffer, kPreferAll, read, total, resume);
+      },
+      [](const SHARE_INFO_1& share) {
+        return json{{"name", Text(share.shi1_netname)},
+                    {"type", share.shi1_type},
+                    {"remark", Text(share.shi1_remark)}};
+      });
+}
+
+json FileEnum(const char* server, const json& request) {
+  return Enumerate<FILE_INFO_3>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetFileEnum(server, nullptr, nullptr, 3, buffer, kPreferAll, read, total, resume);
+      },
+      [](const FILE_INFO_3& file) {
+        return json{{"id", file.fi3_id},
+                    {"permissions", file.fi3_permissions},
+                    {"num_locks", file.fi3_num_locks},
+                    {"path", Text(file.fi3_pathname)},
+                    {"user", Text(file.fi3_username)}};
+      });
+}
+
+json UserEnum(const char* server, const json& request) {
+  const auto level = request.value("level", 0U);
+  const auto filter = request.value("filter", 2U);
+  const auto call = [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total,
+                        std::uint32_t* resume) {
+    return NetUserEnum(server, level, filter, buffer, kPreferAll, read, total, resume);
+  };
+  if (level == 3)
+    return Enumerate<USER_INFO_3>(request, call, [](const USER_INFO_3& user) {
+      return json{{"name", Text(user.usri3_name)},
+                  {"full_name", Text(user.usri3_full_name)},
+                  {"comment", Text(user.usri3_comment)},
+                  {"flags", user.usri3_flags},
+                  {"last_logon", user.usri3_last_logon},
+                  {"last_logoff", user.usri3_last_logoff},
+                  {"acct_expires", user.usri3_acct_expires},
+                  {"num_logons", user.usri3_num_logons},
+                  {"user_id", user.usri3_user_id}};
+    });
+  if (level == 23)
+    return Enumerate<USER_INFO_23>(request, call, [](const USER_INFO_23& user) {
+      return json{{"name", Text(user.usri23_name)},
+                  {"full_name", Text(user.usri23_full_name)},
+                  {"comment", Text(user.usri23_comment)},
+                  {"flags", user.usri23_flags},
+                  {"sid", SidJson(user.usri23_user_sid)}};
+    });
+  return {{"status", kInvalidLevel}};
+}
+
+json UserModalsGet(const char* server, std::uint32_t level) {
+  if (level != 2)
+    return {{"status", kInvalidLevel}};
+  TNetBuffer buffer;
+  const auto status = NetUserModalsGet(server, level, buffer.Out());
+  json answer = {{"status", status}};
+  if (status == 0 && buffer.As<USER_MODALS_INFO_2>() != nullptr) {
+    const auto* info = buffer.As<USER_MODALS_INFO_2>();
+    answer["info"] = {{"domain_name", Text(info->usrmod2_domain_name)},
+                      {"domain_id", SidJson(info->usrmod2_domain_id)}};
+  }
+  return answer;
+}
+
+json LocalGroupEnum(const char* server, const json& request) {
+  return Enumerate<LOCALGROUP_INFO_1>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetLocalGroupEnum(server, 1, buffer, kPreferAll, read, total, resume);
+      },
+      [](const LOCALGROUP_INFO_1& group) {
+        return json{{"name", Text(group.lgrpi1_name)}, {"comment", Text(group.lgrpi1_comment)}};
+      });
+}
+
+json GroupEnum(const char* server, const json& request) {
+  return Enumerate<GROUP_INFO_2>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetGroupEnum(server, 2, buffer, kPreferAll, read, total, resume);
+      },
+      [](const GROUP_INFO_2& group) {
+        return json{{"name", Text(group.grpi2_name)},
+                    {"comment", Text(group.grpi2_comment)},
+                    {"group_id", group.grpi2_group_id},
+                    {"attributes", group.grpi2_attributes}};
+      });
+}
+
+// The name lists of one account: each entry is {"name": ...}.
+json UserGetLocalGroups(const char* server, const json& request) {
+  const auto user = request.value("user_name", std::string());
+  const auto flags = request.value("flags", 0U);
+  return Enumerate<LOCALGROUP_USERS_INFO_0>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t*) {
+        return NetUserGetLocalGroups(server, user.c_str(), 0, flags, buffer, kPreferAll, read,
+                                     total);
+      },
+      [](const LOCALGROUP_USERS_INFO_0& group) {
+        return json{{"name", Text(group.lgrui0_name)}};
+      });
+}
+
+json UserGetGroups(const char* server, const json& request) {
+  const auto user = request.value("user_name", std::string());
+  return Enumerate<GROUP_USERS_INFO_0>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t*) {
+        return NetUserGetGroups(server, user.c_str(), 0, buffer, kPreferAll, read, total);
+      },
+      [](const GROUP_USERS_INFO_0& group) {
+        return json{{"name", Text(group.grui0_name)}};
+      });
+}
+
+json LocalGroupGetMembers(const char* server, const json& request) {
+  const auto group = request.value("group_name", std::string());
+  return Enumerate<LOCALGROUP_MEMBERS_INFO_3>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetLocalGroupGetMembers(server, group.c_str(), 3, buffer, kPreferAll, read, total,
+                                       resume);
+      },
+      [](const LOCALGROUP_MEMBERS_INFO_3& member) {
+        return json{{"name", Text(member.lgrmi3_domainandname)}};
+      });
+}
+
+json GroupGetUsers(const char* server, const json& request) {
+  const auto group = request.value("group_name", std::string());
+  return Enumerate<GROUP_USERS_INFO_0>(
+      request,
+      [&](std::uint8_t** buffer, std::uint32_t* read, std::uint32_t* total, std::uint32_t* resume) {
+        return NetGroupGetUsers(server, group.c_str(), 0, buffer, kPreferAll, read, total, resume);
+      },
+      [](const GROUP_USERS_INFO_0& user) {
+        return json{{"name", Text(user.grui0_name)}};
+      });
+}
+
 json Handle(libnetapi_ctx* context, const json& request, std::string& identity) {
   const auto op = request.value("op", std::string());
   if (op == "Pause") {
@@ -168,6 +357,28 @@ json Handle(libnetapi_ctx* context, const json& request, std::string& identity) 
     answer = WkstaGetInfo(serverName, level);
   else if (op == "RemoteTOD")
     answer = RemoteTOD(serverName);
+  else if (op == "ShareEnum")
+    answer = ShareEnum(serverName, request);
+  else if (op == "FileEnum")
+    answer = FileEnum(serverName, request);
+  else if (op == "FileClose")
+    answer = {{"status", NetFileClose(serverName, request.value("id", 0U))}};
+  else if (op == "UserEnum")
+    answer = UserEnum(serverName, request);
+  else if (op == "UserModalsGet")
+    answer = UserModalsGet(serverName, level);
+  else if (op == "LocalGroupEnum")
+    answer = LocalGroupEnum(serverName, request);
+  else if (op == "GroupEnum")
+    answer = GroupEnum(serverName, request);
+  else if (op == "UserGetLocalGroups")
+    answer = UserGetLocalGroups(serverName, request);
+  else if (op == "UserGetGroups")
+    answer = UserGetGroups(serverName, request);
+  else if (op == "LocalGroupGetMembers")
+    answer = LocalGroupGetMembers(serverName, request);
+  else if (op == "GroupGetUsers")
+    answer = GroupGetUsers(serverName, request);
   else
     return {{"status", kNotSupported}};
   const auto status = answer["status"].get<std::uint32_t>();
