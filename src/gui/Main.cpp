@@ -3,6 +3,7 @@
 #include "core/discovery/NeighborhoodBrowser.h"
 #include "core/model/RemovableAppDrive.h"
 #include "core/probes/NameResolution.h"
+#include "core/explorer/WakeOnLan.h"
 #include "core/refdata/ReferenceTables.h"
 #include "core/scan/DeepScan.h"
 #include "core/scan/SystemHostProbes.h"
@@ -179,6 +180,21 @@ int main(int argc, char** argv) {
   explorer.IsLocalHost = gui::IsLocalHost;
   explorer.LocalName = gui::LocalComputerName;
   explorer.Format = model::UserFormatSettings();
+  explorer.Tools.EventLogs = explorerBackends->EventLogs.get();
+  explorer.Tools.Journal = explorerBackends->Journal.get();
+  explorer.Tools.Counters = explorerBackends->Counters.get();
+  explorer.Tools.Tcp = explorerBackends->Tcp.get();
+  explorer.Tools.Wmi = deepBackends->Wmi.get();
+  explorer.Tools.Actions = explorerBackends->Actions.get();
+  explorer.Tools.Broadcast = explorerBackends->Broadcast.get();
+  if (tables)
+    explorer.Tools.PortScan.PortName = [&tables](std::uint16_t port) {
+      return tables->PortName(port);
+    };
+  explorer.Tools.DirectedBroadcast = [&networkSource](const std::string& address) {
+    return explorer::DirectedBroadcastOf(networkSource.ReadNetwork(), address);
+  };
+  explorer.Tools.Format = explorer.Format;
   services.Explorer = &explorer;
   gui::TMainWindow window(theme, std::move(services));
   window.show();

@@ -1,5 +1,8 @@
 #include "core/explorer/WakeOnLan.h"
 
+#include "core/net/IPv4.h"
+#include "core/probes/AddressText.h"
+
 #include <array>
 #include <string>
 
@@ -50,6 +53,23 @@ std::optional<std::vector<std::uint8_t>> MagicPacket(std::string_view macText) {
   static constexpr std::array<std::uint8_t, 6> kTail = {0x40, 0x00, 0x90, 0x90, 0x40, 0x00};
   packet.insert(packet.end(), kTail.begin(), kTail.end());
   return packet;
+}
+
+std::string DirectedBroadcastOf(const os::TOsNetworkSnapshot& network, const std::string& address) {
+  net::TIPv4 target;
+  if (!probes::TryParseDottedIPv4(address, target))
+    return {};
+  for (const os::TOsAddress& own : network.Addresses) {
+    if (own.IPv6 || own.Bytes.size() != 4 || own.PrefixLength == 0 || own.PrefixLength > 30)
+      continue;
+    const std::uint32_t value = (std::uint32_t{own.Bytes[0]} << 24) |
+                                (std::uint32_t{own.Bytes[1]} << 16) |
+                                (std::uint32_t{own.Bytes[2]} << 8) | own.Bytes[3];
+    const std::uint32_t mask = ~std::uint32_t{0} << (32 - own.PrefixLength);
+    if ((value & mask) == (target.Value & mask))
+      return net::IPv4ToStr(net::TIPv4{(value & mask) | ~mask});
+  }
+  return {};
 }
 
 } // namespace ostrel::explorer

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/os/NetworkSource.h"
+
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +20,11 @@ inline constexpr std::size_t kMagicPacketSize = 117;
 // stream of six 0xFF bytes and sixteen copies of the address, then a fixed six-byte tail.
 // None when fewer than twelve characters remain.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> MagicPacket(std::string_view macText);
+
+// The broadcast address ("192.168.1.255") of this machine's network that holds the dotted
+// address, from the machine's own IPv4 addresses and prefixes; "" when none holds it or the text
+// is not a dotted address. A /31 or /32 network has no broadcast address.
+[[nodiscard]] std::string DirectedBroadcastOf(const os::TOsNetworkSnapshot& network,
+                                              const std::string& address);
 
 } // namespace ostrel::explorer

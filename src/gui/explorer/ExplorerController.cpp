@@ -27,6 +27,7 @@ void TExplorerController::Open(const model::TNetObject* device) {
     FExplorer = std::make_unique<TExplorerWindow>(FTheme, FServices, owner, FMainForm);
     connect(FExplorer.get(), &TExplorerWindow::RefreshDeviceRequested, this,
             &TExplorerController::RefreshDevice);
+    AttachExplorerTools(*FExplorer, FServices.Tools, FMainForm);
     emit WindowCreated(FExplorer.get());
     if (FMainForm != nullptr)
       FExplorer->CenterTo(FMainForm);

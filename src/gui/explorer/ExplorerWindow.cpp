@@ -369,12 +369,14 @@ TExplorerTarget TExplorerWindow::Target() const {
   target.Host = FHost;
   target.PCHost = FPCHost;
   target.MachineName = FDevice.MachineName;
-  if (FOwner.Prefs != nullptr)
+  // After the current user's own rights: the typed logon alone when it is active, else every
+  // enabled stored credential in order.
+  if (FLogin.Typed().Activated)
+    target.WmiLogons.emplace_back(FLogin.Typed().Username, FLogin.Typed().Password);
+  else if (FOwner.Prefs != nullptr)
     for (const model::TCred& cred : FOwner.Prefs->Creds)
       if (cred.Enabled)
         target.WmiLogons.emplace_back(cred.Username, cred.Password);
-  if (FLogin.Typed().Activated)
-    target.WmiLogons.emplace_back(FLogin.Typed().Username, FLogin.Typed().Password);
   return target;
 }
 
@@ -402,6 +404,7 @@ void TExplorerWindow::SetDevice(const model::TNetObject& value) {
     if (FLogin.Available() && !oldHost.empty())
       RunBlocking([this, oldHost] { FLogin.HostChanging(oldHost, ""); });
     UpdateActionButtons();
+    emit DeviceBound();
     return;
   }
 
@@ -473,6 +476,7 @@ void TExplorerWindow::SetDevice(const model::TNetObject& value) {
       page->Bind(target);
   UpdateActionButtons();
   PageBusyChanged();
+  emit DeviceBound();
 }
 
 void TExplorerWindow::ClearData() {

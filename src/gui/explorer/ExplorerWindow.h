@@ -7,6 +7,7 @@
 #include "core/os/IcmpEcho.h"
 #include "core/os/NetApi.h"
 #include "gui/explorer/ExplorerLogin.h"
+#include "gui/explorer/ExplorerTools.h"
 #include "gui/explorer/ListPages.h"
 #endif
 #include "gui/explorer/ExplorerPage.h"
@@ -52,6 +53,8 @@ struct TExplorerServices {
   // This machine's address on its main interface ("" while unknown): the host box offers it.
   std::function<std::string()> CurrentIP;
   model::TFormatSettings Format = model::FixedFormatSettings();
+  // The tool pages and the dashboard's actions.
+  TExplorerTools Tools;
 };
 
 // What the explorer uses of the main window.
@@ -141,6 +144,8 @@ signals:
   void WakeRequested();
   // "Refresh": rescan the host with every deep query on.
   void RefreshDeviceRequested(const QString& host);
+  // A device was bound, or the window became unbound.
+  void DeviceBound();
 
 protected:
   void LayoutFailed(const std::exception& error) override;

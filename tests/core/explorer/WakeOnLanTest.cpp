@@ -50,5 +50,31 @@ TEST(WakeOnLanTest, MacTextFormsAndBadPairs) {
   }
 }
 
+TEST(WakeOnLanTest, DirectedBroadcastIsThatOfTheOwnNetworkHoldingTheAddress) {
+  os::TOsNetworkSnapshot network;
+  auto own = [](std::vector<std::uint8_t> bytes, std::uint8_t prefix) {
+    os::TOsAddress address;
+    address.Bytes = std::move(bytes);
+    address.PrefixLength = prefix;
+    return address;
+  };
+  network.Addresses = {own({10, 1, 2, 3}, 8), own({192, 168, 7, 9}, 23), own({172, 16, 0, 1}, 32)};
+  os::TOsAddress v6;
+  v6.IPv6 = true;
+  v6.Bytes.assign(16, 0);
+  v6.PrefixLength = 64;
+  network.Addresses.push_back(v6);
+  const std::pair<const char*, const char*> cases[] = {
+      {"10.200.0.1", "10.255.255.255"},
+      {"192.168.6.44", "192.168.7.255"},
+      {"192.168.8.1", ""}, // outside the /23
+      {"172.16.0.1", ""},  // a /32 has no broadcast
+      {"not an address", ""},
+      {"300.1.1.1", ""},
+  };
+  for (const auto& [address, broadcast] : cases)
+    EXPECT_EQ(DirectedBroadcastOf(network, address), broadcast) << address;
+}
+
 } // namespace
 } // namespace ostrel::explorer

@@ -5,8 +5,14 @@
 #include "core/remote/SystemMessage.h"
 #include "gui/explorer/ExplorerController.h"
 #include "gui/explorer/ExplorerFakes.h"
+#include "gui/explorer/ExplorerTools.h"
 #include "gui/explorer/ListPage.h"
 #include "gui/explorer/PingChart.h"
+#include "gui/explorer/actions/ExplorerActions.h"
+#include "gui/explorer/pages/EventLogPage.h"
+#include "gui/explorer/pages/JournalPage.h"
+#include "gui/explorer/pages/PerfPage.h"
+#include "gui/explorer/pages/WmiPage.h"
 #include "gui/support/ModalHelper.h"
 #include "gui/widgets/Theme.h"
 
@@ -50,7 +56,11 @@ class TNotingPage final : public TExplorerPage {
 public:
   std::vector<std::string> Calls;
   bool Busy = false;
-  void Bind(const TExplorerTarget& target) override { Calls.push_back("bind " + target.PCHost); }
+  std::vector<std::pair<std::string, std::string>> WmiLogons;
+  void Bind(const TExplorerTarget& target) override {
+    Calls.push_back("bind " + target.PCHost);
+    WmiLogons = target.WmiLogons;
+  }
   void Load(bool force) override { Calls.emplace_back(force ? "load forced" : "load"); }
   [[nodiscard]] bool IsBusy() const override { return Busy; }
   void Cancel() override {}
@@ -422,6 +432,48 @@ TEST_F(ExplorerWindowTest, ToolPageTakesItsPlaceAndFollowsTheWindow) {
   EXPECT_TRUE(Find<QWidget>("gbMenu")->isEnabled());
   FWindow->SetDevice(Device("10.0.0.9"));
   EXPECT_EQ(page->Calls.back(), "bind ");
+}
+
+TEST_F(ExplorerWindowTest, ToolsTakeTheirPagesAndTheActionsFollowTheBoundDevice) {
+  TExplorerTools tools;
+  tools.DirectedBroadcast = [](const std::string& address) {
+    return address == "192.0.2.5" ? std::string("192.0.2.255") : std::string();
+  };
+  TExplorerActions* actions = AttachExplorerTools(*FWindow, tools, nullptr);
+  EXPECT_NE(qobject_cast<TEventLogPage*>(FWindow->Page(TExplorerWindow::EventLog)), nullptr);
+  EXPECT_NE(qobject_cast<TJournalPage*>(FWindow->Page(TExplorerWindow::Journal)), nullptr);
+  EXPECT_NE(qobject_cast<TPerfPage*>(FWindow->Page(TExplorerWindow::Counters)), nullptr);
+  EXPECT_NE(qobject_cast<TWmiPage*>(FWindow->Page(TExplorerWindow::Wmi)), nullptr);
+
+  auto device = Device("192.0.2.5", "pc1");
+  device.MACAddress = "00-11-22-33-44-55";
+  FWindow->SetDevice(device);
+  EXPECT_EQ(actions->Target().Host, "192.0.2.5");
+  EXPECT_EQ(actions->Target().PCHost, "192.0.2.5");
+  EXPECT_EQ(actions->Target().MACAddress, "00-11-22-33-44-55");
+  EXPECT_EQ(actions->Target().DirectedBroadcast, "192.0.2.255");
+  for (const char* button : {"gbRS", "gbRE", "gbWOL"})
+    EXPECT_TRUE(Find<QWidget>(button)->isEnabled()) << button;
+  FWindow->SetDevice(Device("10.0.0.9"));
+  EXPECT_EQ(actions->Target().PCHost, "");
+  EXPECT_EQ(actions->Target().DirectedBroadcast, "");
+}
+
+TEST_F(ExplorerWindowTest, WmiLogonsAreTheActiveTypedOneAloneElseTheEnabledStoredOnes) {
+  auto* page = new TNotingPage();
+  FWindow->SetPage(TExplorerWindow::Wmi, page);
+  FWindow->SetDevice(Device("192.0.2.5", "pc1"));
+  using TLogons = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(page->WmiLogons, (TLogons{{"admin", "secret"}, {"ops", "wrong"}}));
+  Find<QComboBox>("cbLogin")->setCurrentIndex(-1);
+  Find<QComboBox>("cbLogin")->setEditText("carol");
+  Find<QLineEdit>("ePwd")->setText("pw");
+  QString shown;
+  test::ConfirmNextMessageBox(shown);
+  QTest::mouseClick(Find<QWidget>("Button1"), Qt::LeftButton);
+  ASSERT_EQ(shown, "Advanced Device Explorer gained access to target machine.");
+  FWindow->SetDevice(Device("192.0.2.5", "pc1"));
+  EXPECT_EQ(page->WmiLogons, (TLogons{{"carol", "pw"}}));
 }
 
 TEST_F(ExplorerWindowTest, MergedRecordOfTheBoundDeviceRebindsIt) {
