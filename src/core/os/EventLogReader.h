@@ -18,7 +18,10 @@ struct TLogContainer {
 };
 using TLogContainers = std::vector<TLogContainer>;
 
+// The program's established names of these values.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class TEventType { etError, etWarning, etInformation, etAuditSuccess, etAuditFailure };
+// NOLINTEND(readability-identifier-naming)
 
 // One event of a log.
 struct TLogRecord {

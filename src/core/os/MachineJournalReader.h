@@ -8,6 +8,8 @@
 
 namespace ostrel::os {
 
+// The program's established names of these values.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class TEventKind {
   ekNone,
   ekStartup,
@@ -22,6 +24,7 @@ enum class TEventKind {
   ekLock,
   ekUnlock,
 };
+// NOLINTEND(readability-identifier-naming)
 
 // One entry of a machine's journal: something that happened to the machine as a whole.
 struct TEventRecord {

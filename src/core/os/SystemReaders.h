@@ -8,6 +8,8 @@
 
 namespace ostrel::os {
 
+// The program's established names of these values.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class TServiceType {
   svcUnknown,
   svcKernelDriver,
@@ -20,6 +22,7 @@ enum class TServiceType {
   svcOwnInteractiveProcess,
   svcShareInteractiveProcess,
 };
+// NOLINTEND(readability-identifier-naming)
 
 inline constexpr std::uint32_t kServiceStateUnknown = 0xFFFFFFFF;
 
