@@ -3,6 +3,7 @@
 #include "core/io/SafeFile.h"
 #include "core/remote/SystemMessage.h"
 #include "gui/dialogs/MessageBoxes.h"
+#include "gui/explorer/pages/PageLists.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,13 +24,8 @@ TListPage::TListPage(const QString& listName, const QString& statusName,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  FList = new QTreeWidget(this);
-  FList->setObjectName(listName);
-  FList->setRootIsDecorated(false);
-  FList->setUniformRowHeights(true);
-  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FList = MakeReportList(this, listName);
   FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setAllColumnsShowFocus(true);
   FList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FList, &QTreeWidget::customContextMenuRequested, this, &TListPage::ShowMenu);
@@ -95,18 +91,7 @@ void TListPage::SetBusy(bool busy) {
 }
 
 void TListPage::ShowColumns(const std::vector<explorer::TPageColumn>& columns) {
-  QStringList captions;
-  for (const auto& column : columns)
-    captions << QString::fromStdString(column.Caption);
-  FList->setColumnCount(static_cast<int>(captions.size()));
-  FList->setHeaderLabels(captions);
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-    const auto& column = columns[static_cast<std::size_t>(i)];
-    if (column.Width > 0)
-      FList->setColumnWidth(i, column.Width);
-    FList->headerItem()->setTextAlignment(
-        i, (column.RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-  }
+  SetListColumns(*FList, columns);
 }
 
 void TListPage::Bind(const TExplorerTarget& target) {
@@ -171,19 +156,7 @@ void TListPage::Finished(std::uint64_t generation, const TListLoad& load) {
     FTable.Columns = FDesignColumns;
   ShowColumns(FTable.Columns);
   FList->setUpdatesEnabled(false);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(FTable.Rows.size()));
-  for (const auto& row : FTable.Rows) {
-    auto* item = new QTreeWidgetItem();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const int column = static_cast<int>(i);
-      item->setText(column, QString::fromStdString(row[i]));
-      if (i < FTable.Columns.size() && FTable.Columns[i].RightAligned)
-        item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    items.append(item);
-  }
-  FList->addTopLevelItems(items);
+  AddListRows(*FList, FTable);
   FList->setUpdatesEnabled(true);
   SetStatus(tr("%1 item(s)").arg(FTable.Rows.size()));
   FLoaded = true;

@@ -17,6 +17,7 @@
 #include "gui/widgets/Theme.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -238,6 +239,14 @@ TEST_F(ExplorerWindowTest, ThisMachinesPagesReadLocalData) {
   Visit(TExplorerWindow::OpenFiles);
   EXPECT_EQ(FShares.Hosts(), (std::vector<std::string>{""}));
   EXPECT_EQ(ListPage(TExplorerWindow::OpenFiles)->List()->topLevelItem(0)->text(4), "RW-----");
+  // Narrow columns (the processes' "Session ID" and "Threads") still show their whole caption.
+  Visit(TExplorerWindow::Processes);
+  QTreeWidget* list = ListPage(TExplorerWindow::Processes)->List();
+  for (int column : {1, 4}) {
+    const QString caption = list->headerItem()->text(column);
+    EXPECT_GE(list->columnWidth(column), list->header()->fontMetrics().horizontalAdvance(caption))
+        << caption.toStdString();
+  }
 }
 
 TEST_F(ExplorerWindowTest, FailedLoadShowsTheSystemMessageAndTriesAgainNextVisit) {

@@ -3,7 +3,13 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace ostrel::gui {
+
+namespace {
+constexpr int kCaptionPadding = 16; // the header's margins and its sort indicator's room
+} // namespace
 
 QTreeWidget* MakeReportList(QWidget* parent, const QString& objectName) {
   auto* list = new QTreeWidget(parent);
@@ -23,10 +29,13 @@ void SetListColumns(QTreeWidget& list, const std::vector<explorer::TPageColumn>&
   list.setHeaderLabels(captions);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int section = static_cast<int>(i);
+    // A column never starts narrower than its caption, so every caption can be read.
+    const int captionWidth =
+        list.header()->fontMetrics().horizontalAdvance(captions[section]) + kCaptionPadding;
     if (columns[i].Width > 0)
-      list.header()->resizeSection(section, columns[i].Width);
-    if (columns[i].RightAligned)
-      list.headerItem()->setTextAlignment(section, Qt::AlignRight | Qt::AlignVCenter);
+      list.header()->resizeSection(section, std::max(columns[i].Width, captionWidth));
+    list.headerItem()->setTextAlignment(
+        section, (columns[i].RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   }
 }
 
