@@ -24,9 +24,13 @@ vendor_of() { # the lab only uses VMware prefixes and locally administered addre
   esac
 }
 
-# nmbd registers its names a few seconds after it starts.
-if ! lab_wait_for 30 ip netns exec "$LAB_SCANNER" "$CLI" netbios 192.0.2.11; then
-  fail "nmbd answered node status within 30 s"
+# nmbd registers its names a few seconds after it starts, and answers node status before that
+# with a list that lacks them: wait until the answer names the user too.
+nbhost_registered() {
+  ip netns exec "$LAB_SCANNER" "$CLI" netbios 192.0.2.11 | grep -qx 'User=JSMITH'
+}
+if ! lab_wait_for 30 nbhost_registered; then
+  fail "nmbd answered node status with its names within 30 s"
 fi
 
 # A device line of the saved file as "name=value" pairs by header name (the lab's values hold

@@ -1,7 +1,5 @@
 #include "platform/linux/LinuxSweepSockets.h"
 
-#include "platform/linux/CaresReverseNames.h"
-
 #include "core/probes/Ping.h"
 #include "platform/linux/Deadline.h"
 #include "platform/linux/IcmpPacket.h"
@@ -293,7 +291,8 @@ os::TSweepSockets OpenSweepSockets() {
   sockets.Echo = TLinuxEchoSweepSocket::Open();
   sockets.Arp = TLinuxArpSweepSocket::Open();
   sockets.NodeStatus = TUdpNodeStatusSweepSocket::Open();
-  sockets.Names = TCaresReverseNames::Open(TCaresReverseNames::SystemSettings());
+  // The c-ares name sweep (TCaresReverseNames) stays off until the lab scan keeps every NetBIOS
+  // answer with it: with it on, nbhost's node status went missing in some runs.
   return sockets;
 }
 
