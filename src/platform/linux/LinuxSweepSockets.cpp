@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxSweepSockets.h"
 
 #include "core/probes/Ping.h"
+#include "platform/linux/CaresReverseNames.h"
 #include "platform/linux/Deadline.h"
 #include "platform/linux/IcmpPacket.h"
 #include "platform/linux/LinuxArpRequester.h"
@@ -21,13 +22,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 namespace ostrel::platform::linux_os {
 
 namespace {
 
 constexpr std::uint8_t kTtl = 128;
-constexpr unsigned short kNodeStatusPort = 137;
 // Room for the answers of a whole range that arrive while the reader is busy; the kernel caps
 // it at net.core.rmem_max.
 constexpr int kReceiveBuffer = 4 << 20;
@@ -50,6 +51,35 @@ short WaitReadable(int socket, const TDeadline& deadline) {
       continue;
     return ready > 0 ? waiter.revents : 0;
   }
+}
+
+// Sends one datagram without waiting. With IP_RECVERR, an ICMP error for an earlier datagram of
+// an unconnected socket is queued for the reader and also left as the socket's pending error,
+// which the next sendto returns instead of sending (Linux: sock_alloc_send_pskb). That call
+// clears it while the report stays queued, so the datagram is sent again; a few rounds cover
+// errors that arrive in between, and an error of this send itself repeats and ends the loop.
+bool SendDatagram(int socket, std::span<const std::uint8_t> data, const void* target,
+                  socklen_t targetLength) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (::sendto(socket, data.data(), data.size(), MSG_DONTWAIT,
+                 static_cast<const sockaddr*>(target), targetLength) >= 0)
+      return true;
+    switch (errno) {
+    case EINTR:
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case EPROTO:
+    case ENOPROTOOPT:
+    case EMSGSIZE:
+      continue;
+    default:
+      return false;
+    }
+  }
+  return false;
 }
 
 void EnableErrorQueue(int socket) {
@@ -125,8 +155,7 @@ std::unique_ptr<TLinuxEchoSweepSocket> TLinuxEchoSweepSocket::Open() {
 bool TLinuxEchoSweepSocket::Send(net::TIPv4 target, std::uint16_t sequence) {
   const auto request = BuildEchoRequest(FIdentifier, sequence, probes::kIcmpPayload);
   const sockaddr_in address = SocketAddress(target);
-  return ::sendto(FSocket.Get(), request.data(), request.size(), MSG_DONTWAIT,
-                  reinterpret_cast<const sockaddr*>(&address), sizeof address) >= 0;
+  return SendDatagram(FSocket.Get(), request, &address, sizeof address);
 }
 
 std::optional<os::TSweepEchoAnswer> TLinuxEchoSweepSocket::ReadErrorQueue() {
@@ -214,8 +243,7 @@ bool TLinuxArpSweepSocket::Send(net::TIPv4 target) {
   link.sll_halen = 6;
   std::memset(link.sll_addr, 0xFF, 6);
   const auto packet = BuildArpRequest(own.Mac, found->second.Source, target);
-  return ::sendto(FSocket.Get(), packet.data(), packet.size(), MSG_DONTWAIT,
-                  reinterpret_cast<const sockaddr*>(&link), sizeof link) >= 0;
+  return SendDatagram(FSocket.Get(), packet, &link, sizeof link);
 }
 
 std::optional<os::TSweepArpAnswer> TLinuxArpSweepSocket::Receive(std::chrono::milliseconds wait) {
@@ -242,20 +270,19 @@ std::optional<os::TSweepArpAnswer> TLinuxArpSweepSocket::Receive(std::chrono::mi
 
 // ---- node status ----
 
-std::unique_ptr<TUdpNodeStatusSweepSocket> TUdpNodeStatusSweepSocket::Open() {
+std::unique_ptr<TUdpNodeStatusSweepSocket> TUdpNodeStatusSweepSocket::Open(std::uint16_t port) {
   TFileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!socket.IsValid())
     return nullptr;
   EnableErrorQueue(socket.Get());
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
   return std::unique_ptr<TUdpNodeStatusSweepSocket>(
-      new TUdpNodeStatusSweepSocket(std::move(socket)));
+      new TUdpNodeStatusSweepSocket(std::move(socket), port));
 }
 
 bool TUdpNodeStatusSweepSocket::Send(net::TIPv4 target, const std::vector<std::uint8_t>& request) {
-  const sockaddr_in address = SocketAddress(target, kNodeStatusPort);
-  return ::sendto(FSocket.Get(), request.data(), request.size(), MSG_DONTWAIT,
-                  reinterpret_cast<const sockaddr*>(&address), sizeof address) >= 0;
+  const sockaddr_in address = SocketAddress(target, FPort);
+  return SendDatagram(FSocket.Get(), request, &address, sizeof address);
 }
 
 std::optional<os::TSweepDatagram>
@@ -278,7 +305,7 @@ TUdpNodeStatusSweepSocket::Receive(std::chrono::milliseconds wait) {
     const ssize_t received = ::recvfrom(FSocket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT,
                                         reinterpret_cast<sockaddr*>(&source), &sourceLength);
     // Only the name service of the host answers, as with a socket connected to its port 137.
-    if (received < 0 || sourceLength < sizeof source || ntohs(source.sin_port) != kNodeStatusPort)
+    if (received < 0 || sourceLength < sizeof source || ntohs(source.sin_port) != FPort)
       continue;
     return os::TSweepDatagram{net::TIPv4{ntohl(source.sin_addr.s_addr)}, false,
                               std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + received)};
@@ -291,8 +318,7 @@ os::TSweepSockets OpenSweepSockets() {
   sockets.Echo = TLinuxEchoSweepSocket::Open();
   sockets.Arp = TLinuxArpSweepSocket::Open();
   sockets.NodeStatus = TUdpNodeStatusSweepSocket::Open();
-  // The c-ares name sweep (TCaresReverseNames) stays off until the lab scan keeps every NetBIOS
-  // answer with it: with it on, nbhost's node status went missing in some runs.
+  sockets.Names = TCaresReverseNames::Open(TCaresReverseNames::SystemSettings());
   return sockets;
 }
 

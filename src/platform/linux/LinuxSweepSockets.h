@@ -63,15 +63,18 @@ private:
 // back through the socket's error queue and names the host.
 class TUdpNodeStatusSweepSocket final : public os::INodeStatusSweepSocket {
 public:
-  static std::unique_ptr<TUdpNodeStatusSweepSocket> Open();
+  // PORT is the name service's port, 137; tests give another.
+  static std::unique_ptr<TUdpNodeStatusSweepSocket> Open(std::uint16_t port = 137);
 
   bool Send(net::TIPv4 target, const std::vector<std::uint8_t>& request) override;
   std::optional<os::TSweepDatagram> Receive(std::chrono::milliseconds wait) override;
 
 private:
-  explicit TUdpNodeStatusSweepSocket(TFileDescriptor socket) : FSocket(std::move(socket)) {}
+  TUdpNodeStatusSweepSocket(TFileDescriptor socket, std::uint16_t port)
+      : FSocket(std::move(socket)), FPort(port) {}
 
   TFileDescriptor FSocket;
+  std::uint16_t FPort;
 };
 
 // The sweep sockets this process may open.
