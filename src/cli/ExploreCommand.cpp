@@ -4,6 +4,7 @@
 #include "cli/PlainText.h"
 #include "core/Error.h"
 #include "core/explorer/HostRouter.h"
+#include "core/explorer/PageReads.h"
 #include "core/explorer/PortScan.h"
 #include "core/model/TextHelpers.h"
 #include "core/net/IPv4.h"
@@ -74,79 +75,50 @@ template <typename TReader> TReader& Need(TReader* reader) {
   return *reader;
 }
 
+// The table of a page read, or the reader's failure as an error.
+explorer::TPageTable Checked(explorer::TPageRead read) {
+  Check(read.Status);
+  return std::move(read.Table);
+}
+
 explorer::TPageTable SharesPage(const TRequest& request, const TExploreServices& services,
                                 TCliContext&, const model::TFormatSettings&) {
-  os::TSharedResources shares;
-  Check(Need(services.Shares).GetSharedResources(request.Host, shares));
-  return explorer::ShareTable(shares);
+  return Checked(explorer::ReadSharesPage(services.Shares, request.Host));
 }
 
 explorer::TPageTable SessionsPage(const TRequest& request, const TExploreServices& services,
                                   TCliContext&, const model::TFormatSettings&) {
-  os::TSessions sessions;
-  Check(Need(services.Shares).GetSessions(request.Host, sessions));
-  return explorer::SessionTable(sessions);
+  return Checked(explorer::ReadSessionsPage(services.Shares, request.Host));
 }
 
 explorer::TPageTable FilesPage(const TRequest& request, const TExploreServices& services,
                                TCliContext&, const model::TFormatSettings&) {
-  os::TOpenFiles files;
-  Check(Need(services.Shares).GetOpenFiles(request.Host, files));
-  return explorer::OpenFileTable(files);
+  return Checked(explorer::ReadOpenFilesPage(services.Shares, request.Host));
 }
 
 explorer::TPageTable ServicesPage(const TRequest& request, const TExploreServices& services,
                                   TCliContext&, const model::TFormatSettings&) {
-  os::TServices list;
-  Check(Need(services.Services).GetServices(request.Host, list));
-  return explorer::ServiceTable(list);
+  return Checked(explorer::ReadServicesPage(services.Services, request.Host));
 }
 
 explorer::TPageTable ProcessesPage(const TRequest& request, const TExploreServices& services,
                                    TCliContext&, const model::TFormatSettings& settings) {
-  os::TProcList processes;
-  Check(Need(services.Processes).GetProcesses(request.Host, processes));
-  return explorer::ProcessTable(processes, settings);
+  return Checked(explorer::ReadProcessesPage(services.Processes, request.Host, settings));
 }
 
 explorer::TPageTable SoftwarePage(const TRequest& request, const TExploreServices& services,
                                   TCliContext&, const model::TFormatSettings& settings) {
-  os::TSoftware software;
-  Check(Need(services.Software).GetSoftware(request.Host, software));
-  return explorer::SoftwareTable(software, settings);
+  return Checked(explorer::ReadSoftwarePage(services.Software, request.Host, settings));
 }
 
 explorer::TPageTable TerminalSessionsPage(const TRequest& request, const TExploreServices& services,
                                           TCliContext&, const model::TFormatSettings&) {
-  os::TTerminalSessions sessions;
-  Check(Need(services.TerminalSessions).GetTerminalSessions(request.Host, sessions));
-  return explorer::TerminalSessionTable(sessions);
+  return Checked(explorer::ReadTerminalSessionsPage(services.TerminalSessions, request.Host));
 }
 
 explorer::TPageTable AccountsPage(const TRequest& request, const TExploreServices& services,
                                   TCliContext&, const model::TFormatSettings& settings) {
-  os::IAccountReader& reader = Need(services.Accounts);
-  explorer::TAccountsData data;
-  Check(reader.GetUsers(request.Host, data.Users));
-  // Groups and memberships are read only for a machine that listed users; a failure among them
-  // leaves that list empty, as the page shows it.
-  if (!data.Users.empty()) {
-    static_cast<void>(reader.GetLocalGroups(request.Host, data.LocalGroups));
-    static_cast<void>(reader.GetGlobalGroups(request.Host, data.GlobalGroups));
-  }
-  for (const auto& user : data.Users) {
-    static_cast<void>(
-        reader.GetUserLocalGroups(request.Host, user.Name, data.UserLocalGroups[user.Name]));
-    static_cast<void>(
-        reader.GetUserGlobalGroups(request.Host, user.Name, data.UserGlobalGroups[user.Name]));
-  }
-  for (const auto& group : data.LocalGroups)
-    static_cast<void>(
-        reader.GetLocalGroupUsers(request.Host, group.Name, data.LocalGroupUsers[group.Name]));
-  for (const auto& group : data.GlobalGroups)
-    static_cast<void>(
-        reader.GetGlobalGroupUsers(request.Host, group.Name, data.GlobalGroupUsers[group.Name]));
-  return explorer::AccountTable(data, settings);
+  return Checked(explorer::ReadAccountsPage(services.Accounts, request.Host, settings));
 }
 
 std::string EventTypeText(os::TEventType type) {

@@ -21,9 +21,6 @@ struct TListReaders {
   os::IAccountReader* Accounts = nullptr;
 };
 
-// Status of a page whose reader this build lacks (ERROR_NOT_SUPPORTED).
-inline constexpr std::uint32_t kNoReader = 50;
-
 // The list pages. Each passes the host "" for this machine (the bound device's PCHost) and the
 // device's host otherwise. The readers must outlive the pages.
 TListPage* MakeSharesPage(os::IShareReader* reader, QWidget* parent);
@@ -40,10 +37,5 @@ TListPage* MakeSoftwarePage(os::ISoftwareReader* reader, const model::TFormatSet
 // Users with their memberships, then local and global groups with their members.
 TListPage* MakeAccountsPage(os::IAccountReader* reader, const model::TFormatSettings& format,
                             QWidget* parent);
-
-// Reads what the accounts page shows: users first; groups and memberships only when at least one
-// user came back. The status is the users' one.
-[[nodiscard]] std::uint32_t ReadAccounts(os::IAccountReader& reader, const std::string& host,
-                                         explorer::TAccountsData& data);
 
 } // namespace ostrel::gui

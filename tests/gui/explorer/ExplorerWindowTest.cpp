@@ -1,4 +1,5 @@
 #include "gui/explorer/ExplorerWindow.h"
+#include "core/explorer/PageReads.h"
 #include "core/explorer/PageTables.h"
 #include "core/probes/ProbeFakes.h"
 #include "core/remote/FakeDeepServices.h"
@@ -515,12 +516,12 @@ TEST(ExplorerAccountsTest, GroupsAreReadOnlyWhenUsersCameBack) {
   test::TFakeAccountReader reader;
   explorer::TAccountsData data;
   reader.NoUsers = true;
-  EXPECT_EQ(ReadAccounts(reader, "h", data), 0U);
+  EXPECT_EQ(explorer::ReadAccounts(reader, "h", data), 0U);
   EXPECT_EQ(reader.Calls, (std::vector<std::string>{"users"}));
 
   reader.NoUsers = false;
   reader.Calls.clear();
-  EXPECT_EQ(ReadAccounts(reader, "h", data), 0U);
+  EXPECT_EQ(explorer::ReadAccounts(reader, "h", data), 0U);
   EXPECT_EQ(reader.Calls, (std::vector<std::string>{"users", "local groups", "global groups"}));
   EXPECT_EQ(data.UserLocalGroups["alice"],
             (std::vector<std::string>{"Administrators", "Remote Desktop Users"}));
