@@ -22,6 +22,7 @@
 #include "gui/lookups/LookupCommands.h"
 #include "gui/lookups/WhoisDialog.h"
 #include "gui/main/QtMainThread.h"
+#include "gui/main/ThreadStatusList.h"
 #include "gui/network/NetworkController.h"
 #include "gui/printing/PrintController.h"
 #include "gui/settings/MRUMenu.h"
@@ -289,8 +290,6 @@ TMainWindow::~TMainWindow() {
   }
   FMainThread->Shutdown();
   FEngine.reset(); // waits for tasks that are still returning
-  qDeleteAll(FPendingThreadRows);
-  FPendingThreadRows.clear();
   // The child widgets outlive the device list (a member); the grid must not read it any more.
   FTree->setModel(nullptr);
   delete FModel;
@@ -497,15 +496,7 @@ QWidget* TMainWindow::CreateThreadPanel() {
   FThreads = new TCollapsiblePanel(FTheme, QStringLiteral("gbThreads"), tr("Thread Status"),
                                    TCollapsiblePanel::TDirection::Width, kThreadsCollapsed);
   FThreads->setMinimumWidth(kThreadsCollapsed);
-  FThreadList = new QTreeWidget(FThreads);
-  FThreadList->setObjectName(QStringLiteral("ThreadList"));
-  FThreadList->setHeaderLabels({tr("ID"), tr("Name"), tr("Elapsed time")});
-  FThreadList->setColumnWidth(0, 60);
-  FThreadList->setColumnWidth(1, 100);
-  FThreadList->setColumnWidth(2, 75);
-  FThreadList->setRootIsDecorated(false);
-  FThreadList->setUniformRowHeights(true);
-  FThreadList->setAlternatingRowColors(true);
+  FThreadList = new TThreadStatusList(FTheme, FThreads);
   FThreads->ContentLayout()->addWidget(FThreadList, 1);
 
   FStatList = new QTreeWidget(FThreads);
@@ -659,11 +650,7 @@ void TMainWindow::ApplyTheme() {
   FLayoutButton->setIcon(FTheme.Icon(QStringLiteral("layout")));
   FModel->SetColors(FTheme.Colors().ModifiedText);
   FModel->SetIcons(FTheme.Icon(QStringLiteral("alive")), FTheme.Icon(QStringLiteral("silent")));
-  for (int row = 0; row < FThreadList->topLevelItemCount(); ++row) {
-    QTreeWidgetItem* item = FThreadList->topLevelItem(row);
-    const QString icon = item->data(0, Qt::UserRole).toString();
-    item->setIcon(0, icon.isEmpty() ? QIcon() : FTheme.Icon(icon));
-  }
+  FThreadList->RefreshIcons();
   setWindowIcon(FTheme.Icon(QStringLiteral("app")));
   const auto& colors = FTheme.Colors();
   SetBorderColor(colors.Border);
@@ -1484,9 +1471,7 @@ void TMainWindow::OnPrefs() {
 // --- what the scan engine reports ---
 
 void TMainWindow::ScanStarted(std::size_t count) {
-  qDeleteAll(FPendingThreadRows);
-  FPendingThreadRows.clear();
-  FThreadList->clear();
+  FThreadList->ClearRows();
   for (int row = 0; row < FStatList->topLevelItemCount(); ++row) {
     FStatList->topLevelItem(row)->setText(1, QString());
     FStatList->topLevelItem(row)->setText(2, QString());
@@ -1503,34 +1488,10 @@ void TMainWindow::ThreadPanelCaption(const std::string& caption) {
 
 void TMainWindow::ThreadRowAdded(std::size_t /*row*/, const std::string& caption,
                                  const std::string& address) {
-  FPendingThreadRows.append(new QTreeWidgetItem(
-      QStringList{QString::fromStdString(caption), QString::fromStdString(address), QString()}));
-  constexpr int kBatch = 4096;
-  if (FPendingThreadRows.size() >= kBatch) {
-    FlushThreadRows();
-  }
-}
-
-void TMainWindow::FlushThreadRows() {
-  if (FPendingThreadRows.isEmpty()) {
-    return;
-  }
-  FThreadList->addTopLevelItems(FPendingThreadRows);
-  FPendingThreadRows.clear();
-}
-
-QTreeWidgetItem* TMainWindow::ThreadRow(std::size_t row) {
-  if (row >= static_cast<std::size_t>(FThreadList->topLevelItemCount())) {
-    FlushThreadRows();
-  }
-  return FThreadList->topLevelItem(static_cast<int>(row));
+  FThreadList->AddRow(QString::fromStdString(caption), QString::fromStdString(address));
 }
 
 void TMainWindow::ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) {
-  QTreeWidgetItem* item = ThreadRow(row);
-  if (item == nullptr) {
-    return;
-  }
   QString name;
   switch (icon) {
   case scan::TThreadRowIcon::Running:
@@ -1551,20 +1512,11 @@ void TMainWindow::ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) {
   case scan::TThreadRowIcon::None:
     break;
   }
-  item->setIcon(0, name.isEmpty() ? QIcon() : FTheme.Icon(name));
-  item->setData(0, Qt::UserRole, name);
+  FThreadList->SetRowIcon(row, name);
 }
 
 void TMainWindow::ThreadRowTime(std::size_t row, const std::string& text, bool focus) {
-  QTreeWidgetItem* item = ThreadRow(row);
-  if (item == nullptr) {
-    return;
-  }
-  item->setText(2, QString::fromStdString(text));
-  if (focus) {
-    FThreadList->setCurrentItem(item);
-    FThreadList->scrollToItem(item);
-  }
+  FThreadList->SetRowTime(row, QString::fromStdString(text), focus);
 }
 
 void TMainWindow::StatisticChanged(scan::TStatisticRow row, const std::string& address,
@@ -1580,7 +1532,7 @@ void TMainWindow::ProgressChanged(std::int64_t position, std::int64_t maximum) {
 }
 
 void TMainWindow::ScanEnded() {
-  FlushThreadRows();
+  FThreadList->Flush();
   FGauge->hide();
   FModel->Refresh();
   FModel->Resort(); // scan results may have changed the sort keys of listed devices

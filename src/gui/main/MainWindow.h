@@ -13,7 +13,6 @@
 #include "gui/forms/LMFlatForm.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -30,7 +29,6 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QTreeWidgetItem;
 class QTreeView;
 class QTreeWidget;
 
@@ -71,6 +69,7 @@ class TADController;
 class TExplorerController;
 struct TExplorerServices;
 class TQtMainThread;
+class TThreadStatusList;
 class TCollapsiblePanel;
 class TRibbon;
 class TTheme;
@@ -255,12 +254,7 @@ private:
   QLineEdit* FIP1 = nullptr;
   QLineEdit* FIP2 = nullptr;
   TCollapsiblePanel* FThreads = nullptr;
-  QTreeWidget* FThreadList = nullptr;
-  // Rows the engine added that are not in the list yet: they go in together, so that a range of
-  // 65,536 addresses makes a few insertions instead of one per address.
-  QList<QTreeWidgetItem*> FPendingThreadRows;
-  void FlushThreadRows();
-  QTreeWidgetItem* ThreadRow(std::size_t row);
+  TThreadStatusList* FThreadList = nullptr;
   QTreeWidget* FStatList = nullptr;
   TCollapsiblePanel* FInspectorPanel = nullptr;
   TInspectorView* FInspector = nullptr;
