@@ -37,7 +37,7 @@ TThreadStatusList::~TThreadStatusList() {
 
 void TThreadStatusList::ClearRows() {
   FFocusTimer.stop();
-  FFocus = nullptr;
+  FFocusRow = -1;
   qDeleteAll(FPending);
   FPending.clear();
   clear();
@@ -62,16 +62,20 @@ QTreeWidgetItem* TThreadStatusList::Row(std::size_t row) {
   return topLevelItem(static_cast<int>(row));
 }
 
+QIcon TThreadStatusList::StateIcon(const QString& name) const {
+  return name.isEmpty() ? QIcon() : FTheme.Icon(name);
+}
+
 void TThreadStatusList::SetRowIcon(std::size_t row, const QString& name) {
   QTreeWidgetItem* item = Row(row);
-  // The scan reports running rows again and again; an unchanged icon is not set again, since
-  // every change repaints the row.
   if (item == nullptr)
     return;
+  // The scan reports running rows again and again; an unchanged icon is not set again, since
+  // every change repaints the row.
   const QVariant state = item->data(0, kStateRole);
   if (state.isValid() && state.toString() == name)
     return;
-  item->setIcon(0, name.isEmpty() ? QIcon() : FTheme.Icon(name));
+  item->setIcon(0, StateIcon(name));
   item->setData(0, kStateRole, name);
 }
 
@@ -81,7 +85,7 @@ void TThreadStatusList::SetRowTime(std::size_t row, const QString& text, bool fo
     return;
   item->setText(2, text);
   if (focus) {
-    FFocus = item;
+    FFocusRow = static_cast<int>(row);
     if (!FFocusTimer.isActive())
       FFocusTimer.start();
   }
@@ -89,11 +93,12 @@ void TThreadStatusList::SetRowTime(std::size_t row, const QString& text, bool fo
 
 void TThreadStatusList::ApplyFocus() {
   FFocusTimer.stop();
-  if (FFocus == nullptr)
+  QTreeWidgetItem* item = topLevelItem(FFocusRow);
+  FFocusRow = -1;
+  if (item == nullptr)
     return;
-  setCurrentItem(FFocus);
-  scrollToItem(FFocus);
-  FFocus = nullptr;
+  setCurrentItem(item);
+  scrollToItem(item);
 }
 
 void TThreadStatusList::Flush() {
@@ -104,8 +109,7 @@ void TThreadStatusList::Flush() {
 void TThreadStatusList::RefreshIcons() {
   for (int row = 0; row < topLevelItemCount(); ++row) {
     QTreeWidgetItem* item = topLevelItem(row);
-    const QString icon = item->data(0, kStateRole).toString();
-    item->setIcon(0, icon.isEmpty() ? QIcon() : FTheme.Icon(icon));
+    item->setIcon(0, StateIcon(item->data(0, kStateRole).toString()));
   }
 }
 

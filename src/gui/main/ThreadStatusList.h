@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QTimer>
@@ -39,10 +40,11 @@ private:
   QTreeWidgetItem* Row(std::size_t row);
   void FlushRows();
   void ApplyFocus();
+  [[nodiscard]] QIcon StateIcon(const QString& name) const; // the theme's icon, none for ""
 
   const TTheme& FTheme;
-  QList<QTreeWidgetItem*> FPending;  // rows not in the list yet
-  QTreeWidgetItem* FFocus = nullptr; // the row to select when the focus timer fires
+  QList<QTreeWidgetItem*> FPending; // rows not in the list yet
+  int FFocusRow = -1;               // the row to select when the focus timer fires
   QTimer FFocusTimer;
 };
 
