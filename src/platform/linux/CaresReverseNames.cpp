@@ -3,9 +3,11 @@
 #include <ares.h>
 #include <arpa/inet.h>
 #include <netdb.h>
-#include <sys/select.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -15,7 +17,12 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 constexpr auto kIdleWait = std::chrono::milliseconds(50);
-constexpr long kSelectSliceUs = 20'000;
+// The system resolver's defaults and limits (resolv.conf(5)).
+constexpr int kResolverTimeout = 5;
+constexpr int kResolverMaxTimeout = 30;
+constexpr int kResolverAttempts = 2;
+constexpr int kResolverMaxAttempts = 5;
+constexpr long kPollSliceUs = 20'000;
 
 bool LibraryReady() {
   static const bool kReady = ares_library_init(ARES_LIB_INIT_ALL) == ARES_SUCCESS;
@@ -66,8 +73,52 @@ bool TCaresReverseNames::OnlyFilesAndDns(const std::string& nsswitch) {
 }
 
 TCaresSettings TCaresReverseNames::SystemSettings() {
+  return SettingsFrom(ReadText("/etc/nsswitch.conf"), ReadText("/etc/resolv.conf"),
+                      std::getenv("RES_OPTIONS"));
+}
+
+TCaresSettings TCaresReverseNames::SettingsFrom(const std::string& nsswitch,
+                                                const std::string& resolvConf,
+                                                const char* resOptions) {
   TCaresSettings settings;
-  settings.NoNameIsFinal = OnlyFilesAndDns(ReadText("/etc/nsswitch.conf"));
+  settings.NoNameIsFinal = OnlyFilesAndDns(nsswitch);
+  int seconds = kResolverTimeout;
+  int tries = kResolverAttempts;
+  // The system resolver reads every "options" line in turn, then the variable, later words
+  // winning; it holds values past its limits at the limits.
+  auto apply = [&](const std::string& words) {
+    std::istringstream list(words);
+    std::string word;
+    while (list >> word) {
+      const auto colon = word.find(':');
+      if (colon == std::string::npos)
+        continue;
+      const std::string key = word.substr(0, colon);
+      const std::string value = word.substr(colon + 1);
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      const long number = std::strtol(value.c_str(), nullptr, 10);
+      if (key == "timeout")
+        seconds = static_cast<int>(std::clamp<long>(number, 1, kResolverMaxTimeout));
+      else if (key == "attempts")
+        tries = static_cast<int>(std::clamp<long>(number, 1, kResolverMaxAttempts));
+    }
+  };
+  std::istringstream lines(resolvConf);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string key;
+    if (words >> key && key == "options") {
+      std::string rest;
+      std::getline(words, rest);
+      apply(rest);
+    }
+  }
+  if (resOptions != nullptr)
+    apply(resOptions);
+  settings.Timeout = std::chrono::seconds(seconds);
+  settings.Tries = tries;
   return settings;
 }
 
@@ -216,11 +267,20 @@ void TCaresReverseNames::StartDue() {
 void TCaresReverseNames::Run() {
   for (;;) {
     StartDue();
-    fd_set reads;
-    fd_set writes;
-    FD_ZERO(&reads);
-    FD_ZERO(&writes);
-    const int count = ares_fds(FChannel->Channel, &reads, &writes);
+    std::array<ares_socket_t, ARES_GETSOCK_MAXNUM> sockets{};
+    const int bits = ares_getsock(FChannel->Channel, sockets.data(), ARES_GETSOCK_MAXNUM);
+    // poll, not select: a descriptor past FD_SETSIZE must not overrun an fd_set.
+    std::array<pollfd, ARES_GETSOCK_MAXNUM> waits{};
+    nfds_t count = 0;
+    for (int i = 0; i < ARES_GETSOCK_MAXNUM; ++i) {
+      short events = 0;
+      if (ARES_GETSOCK_READABLE(bits, i) != 0)
+        events |= POLLIN;
+      if (ARES_GETSOCK_WRITABLE(bits, i) != 0)
+        events |= POLLOUT;
+      if (events != 0)
+        waits.at(count++) = pollfd{sockets.at(static_cast<std::size_t>(i)), events, 0};
+    }
     if (count == 0) {
       std::unique_lock lock(FLock);
       if (FStop)
@@ -231,11 +291,22 @@ void TCaresReverseNames::Run() {
         return;
       continue;
     }
-    timeval slice{0, kSelectSliceUs};
+    timeval slice{0, kPollSliceUs};
     timeval wait{};
     const timeval* due = ares_timeout(FChannel->Channel, &slice, &wait);
-    select(count, &reads, &writes, nullptr, const_cast<timeval*>(due));
-    ares_process(FChannel->Channel, &reads, &writes);
+    const int timeoutMs = static_cast<int>(due->tv_sec * 1000 + (due->tv_usec + 999) / 1000);
+    if (poll(waits.data(), count, timeoutMs) > 0) {
+      for (nfds_t i = 0; i < count; ++i) {
+        const auto& ready = waits.at(i);
+        const bool readable = (ready.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+        const bool writable = (ready.revents & POLLOUT) != 0;
+        if (readable || writable)
+          ares_process_fd(FChannel->Channel, readable ? ready.fd : ARES_SOCKET_BAD,
+                          writable ? ready.fd : ARES_SOCKET_BAD);
+      }
+    }
+    // Time-outs of lookups in flight.
+    ares_process_fd(FChannel->Channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
     const std::lock_guard lock(FLock);
     if (FStop)
       return;

@@ -40,6 +40,11 @@ public:
   // The settings of this system: resolv.conf's servers, and no-name answers final only when
   // nsswitch.conf looks host names up in files and DNS alone.
   static TCaresSettings SystemSettings();
+  // The settings for the texts of nsswitch.conf and resolv.conf and the RES_OPTIONS variable
+  // (null when unset): the time-out per try and the tries are the system resolver's
+  // ("options timeout:N attempts:N", 5 s and 2 by default), which this c-ares does not read.
+  static TCaresSettings SettingsFrom(const std::string& nsswitch, const std::string& resolvConf,
+                                     const char* resOptions);
   // True when the "hosts:" line of an nsswitch.conf text names no source but files and dns
   // (a missing line means glibc's default, dns and files).
   static bool OnlyFilesAndDns(const std::string& nsswitch);

@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Answers PTR questions from a table; a name mapped to "" gets NXDOMAIN, one mapped to "-" no
-// answer at all.
+// answer at all, one mapped to "!name" no answer the first time it is asked and then "name".
 class TLoopbackDns {
 public:
   explicit TLoopbackDns(std::map<std::string, std::string> names)
@@ -76,9 +76,13 @@ private:
         const std::lock_guard lock(FLock);
         FAsked.push_back(name);
       }
-      const auto found = FNames.find(name);
+      auto found = FNames.find(name);
       if (found != FNames.end() && found->second == "-")
         continue;
+      if (found != FNames.end() && found->second.starts_with('!')) {
+        found->second.erase(0, 1); // the question is lost once
+        continue;
+      }
       std::vector<std::uint8_t> answer(query.begin(),
                                        query.begin() + static_cast<std::ptrdiff_t>(questionEnd));
       answer[2] = 0x81; // a response, recursion desired
@@ -172,6 +176,55 @@ TEST(CaresReverseNamesTest, ManyLookupsRunAtOnceAndAWaitedAddressGoesFirst) {
   for (int i = 1; i <= 250; ++i)
     EXPECT_EQ(names->Name(Lab(static_cast<std::uint8_t>(i)), nullptr),
               "h" + std::to_string(i) + ".lab.test");
+}
+
+// A lost answer costs the system resolver's time-out, not that of the library's defaults (5 s,
+// doubled for each further try).
+TEST(CaresReverseNamesTest, ALostAnswerIsAskedAgainAfterTheSystemTimeout) {
+  TLoopbackDns dns(
+      std::map<std::string, std::string>{{"23.2.0.192.in-addr.arpa", "!pc23.lab.test"}});
+  TCaresSettings settings = TCaresReverseNames::SettingsFrom(
+      "hosts: files dns\n", "nameserver 192.0.2.13\noptions timeout:1 attempts:2\n", nullptr);
+  settings.Servers = dns.Server();
+  settings.Lookups = "b";
+  auto names = TCaresReverseNames::Open(settings);
+  ASSERT_NE(names, nullptr);
+  names->Begin({Lab(23)}, 1000);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(names->Name(Lab(23), nullptr), "pc23.lab.test");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  EXPECT_EQ(dns.Asked().size(), 2U);
+}
+
+TEST(CaresReverseNamesTest, TimeoutAndTriesFollowTheSystemResolver) {
+  const struct {
+    const char* ResolvConf;
+    const char* ResOptions;
+    std::chrono::milliseconds Timeout;
+    int Tries;
+  } cases[] = {
+      {"nameserver 10.0.0.1\n", nullptr, 5000ms, 2},
+      {"nameserver 10.0.0.1\noptions timeout:1 attempts:1\n", nullptr, 1000ms, 1},
+      {"options  ndots:2 attempts:3\noptions rotate timeout:2\n", nullptr, 2000ms, 3},
+      {"options timeout:1\noptions timeout:3\n", nullptr, 3000ms, 2},
+      // Past the resolver's limits, and values it cannot read.
+      {"options timeout:99 attempts:9\n", nullptr, 30000ms, 5},
+      {"options timeout:0 attempts:0\n", nullptr, 1000ms, 1},
+      {"options timeout:x attempts:-1 timeout: attempts\n", nullptr, 5000ms, 2},
+      {"# options timeout:1\n;options attempts:1\n", nullptr, 5000ms, 2},
+      {"search lab.test # options timeout:1\n", nullptr, 5000ms, 2},
+      // The variable comes after the file.
+      {"options timeout:1 attempts:1\n", "timeout:4", 4000ms, 1},
+      {"", "attempts:3 timeout:2", 2000ms, 3},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.ResolvConf);
+    const auto settings =
+        TCaresReverseNames::SettingsFrom("hosts: files dns\n", item.ResolvConf, item.ResOptions);
+    EXPECT_EQ(settings.Timeout, item.Timeout);
+    EXPECT_EQ(settings.Tries, item.Tries);
+    EXPECT_TRUE(settings.NoNameIsFinal);
+  }
 }
 
 TEST(CaresReverseNamesTest, CancelEndsAWait) {
