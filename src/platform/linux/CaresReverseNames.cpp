@@ -1,5 +1,7 @@
 #include "platform/linux/CaresReverseNames.h"
 
+#include "platform/linux/NetworkFiles.h"
+
 #include <ares.h>
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -17,11 +19,6 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 constexpr auto kIdleWait = std::chrono::milliseconds(50);
-// The system resolver's defaults and limits (resolv.conf(5)).
-constexpr int kResolverTimeout = 5;
-constexpr int kResolverMaxTimeout = 30;
-constexpr int kResolverAttempts = 2;
-constexpr int kResolverMaxAttempts = 5;
 constexpr long kPollSliceUs = 20'000;
 
 bool LibraryReady() {
@@ -82,43 +79,11 @@ TCaresSettings TCaresReverseNames::SettingsFrom(const std::string& nsswitch,
                                                 const char* resOptions) {
   TCaresSettings settings;
   settings.NoNameIsFinal = OnlyFilesAndDns(nsswitch);
-  int seconds = kResolverTimeout;
-  int tries = kResolverAttempts;
-  // The system resolver reads every "options" line in turn, then the variable, later words
-  // winning; it holds values past its limits at the limits.
-  auto apply = [&](const std::string& words) {
-    std::istringstream list(words);
-    std::string word;
-    while (list >> word) {
-      const auto colon = word.find(':');
-      if (colon == std::string::npos)
-        continue;
-      const std::string key = word.substr(0, colon);
-      const std::string value = word.substr(colon + 1);
-      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-        continue;
-      const long number = std::strtol(value.c_str(), nullptr, 10);
-      if (key == "timeout")
-        seconds = static_cast<int>(std::clamp<long>(number, 1, kResolverMaxTimeout));
-      else if (key == "attempts")
-        tries = static_cast<int>(std::clamp<long>(number, 1, kResolverMaxAttempts));
-    }
-  };
-  std::istringstream lines(resolvConf);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string key;
-    if (words >> key && key == "options") {
-      std::string rest;
-      std::getline(words, rest);
-      apply(rest);
-    }
-  }
+  TResolvConf conf = ParseResolvConf(resolvConf);
   if (resOptions != nullptr)
-    apply(resOptions);
-  settings.Timeout = std::chrono::seconds(seconds);
-  settings.Tries = tries;
+    ApplyResolverOptions(conf, resOptions);
+  settings.Timeout = std::chrono::seconds(conf.TimeoutSeconds);
+  settings.Tries = conf.Attempts;
   return settings;
 }
 
@@ -295,6 +260,7 @@ void TCaresReverseNames::Run() {
     timeval wait{};
     const timeval* due = ares_timeout(FChannel->Channel, &slice, &wait);
     const int timeoutMs = static_cast<int>(due->tv_sec * 1000 + (due->tv_usec + 999) / 1000);
+    // Each call also ends the lookups whose time is up; with nothing ready, that alone.
     if (poll(waits.data(), count, timeoutMs) > 0) {
       for (nfds_t i = 0; i < count; ++i) {
         const auto& ready = waits.at(i);
@@ -304,9 +270,9 @@ void TCaresReverseNames::Run() {
           ares_process_fd(FChannel->Channel, readable ? ready.fd : ARES_SOCKET_BAD,
                           writable ? ready.fd : ARES_SOCKET_BAD);
       }
+    } else {
+      ares_process_fd(FChannel->Channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
     }
-    // Time-outs of lookups in flight.
-    ares_process_fd(FChannel->Channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
     const std::lock_guard lock(FLock);
     if (FStop)
       return;

@@ -21,8 +21,8 @@ struct TCaresSettings {
   std::string Servers;
   // Where to look: "fb" reads the hosts file, then DNS; "b" DNS only. Empty: resolv.conf's order.
   std::string Lookups;
-  std::chrono::milliseconds Timeout{0}; // per try; 0: resolv.conf's
-  int Tries = 0;                        // 0: resolv.conf's
+  std::chrono::milliseconds Timeout{0}; // per try; 0: the library's own default (5 s)
+  int Tries = 0;                        // 0: the library's own default (4)
   // True when an address without a name there has no name anywhere. False makes "no name"
   // answers nullopt, so the system resolver (whose other sources this sweep does not read) is
   // asked for them.

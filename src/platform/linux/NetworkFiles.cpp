@@ -1,5 +1,8 @@
 #include "platform/linux/NetworkFiles.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace ostrel::platform::linux_os {
 
 namespace {
@@ -71,8 +74,29 @@ TResolvConf ParseResolvConf(std::string_view text) {
       haveSearch = true;
     } else if (words[0] == "domain" && !haveSearch)
       conf.Suffix = words[1];
+    else if (words[0] == "options")
+      ApplyResolverOptions(conf, line.substr(words[0].size()));
   });
   return conf;
+}
+
+void ApplyResolverOptions(TResolvConf& conf, std::string_view words) {
+  constexpr long kMaxTimeout = 30;
+  constexpr long kMaxAttempts = 5;
+  for (const auto& word : Words(words)) {
+    const auto colon = word.find(':');
+    if (colon == std::string::npos)
+      continue;
+    const std::string_view key = std::string_view(word).substr(0, colon);
+    const std::string value = word.substr(colon + 1);
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    if (key == "timeout")
+      conf.TimeoutSeconds = static_cast<int>(std::clamp(number, 1L, kMaxTimeout));
+    else if (key == "attempts")
+      conf.Attempts = static_cast<int>(std::clamp(number, 1L, kMaxAttempts));
+  }
 }
 
 bool IsResolvedStub(const TResolvConf& conf) {

@@ -7,13 +7,20 @@
 
 namespace ostrel::platform::linux_os {
 
-// The resolver configuration of resolv.conf: "nameserver" lines in order, and the first
-// "search" (or "domain") entry as the DNS suffix.
+// The resolver configuration of resolv.conf: "nameserver" lines in order, the first
+// "search" (or "domain") entry as the DNS suffix, and the time-out per try and the tries of the
+// "options" lines (the system resolver's defaults when none sets them).
 struct TResolvConf {
   std::vector<std::string> Servers;
   std::string Suffix;
+  int TimeoutSeconds = 5;
+  int Attempts = 2;
 };
 [[nodiscard]] TResolvConf ParseResolvConf(std::string_view text);
+// Applies resolver option words such as "timeout:2 attempts:3" (the rest of an "options" line,
+// or the RES_OPTIONS variable) as the system resolver does: later words win, values past its
+// limits (30 s, 5 tries) are held at them, unreadable ones are left out.
+void ApplyResolverOptions(TResolvConf& conf, std::string_view words);
 
 // True when the only servers are systemd-resolved's local stub (127.0.0.53/54).
 [[nodiscard]] bool IsResolvedStub(const TResolvConf& conf);
