@@ -4,14 +4,14 @@
 # packet leaves the lab). Prints each tool's wall time and what it found: live hosts, names
 # and MACs.
 #   bench/compare.sh PATH-TO-ostrel-cli [ROUNDS]
-# Needs root and the lab's programs (tools/setup installs them); exit 77 when no lab can be made.
+# Needs root and the lab's programs (tools/setup bench installs them); exit 77 when no lab can be made.
 set -euo pipefail
 CLI=$(realpath "${1:?usage: bench/compare.sh PATH-TO-ostrel-cli [ROUNDS]}")
 ROUNDS=${2:-3}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/../tests/lab/lab.sh"
 for program in nmap fping arp-scan; do
-  command -v "$program" >/dev/null || lab_skip "$program is missing (run tools/setup)"
+  command -v "$program" >/dev/null || lab_skip "$program is missing (run tools/setup bench)"
 done
 lab_main
 

@@ -4,7 +4,7 @@
 # namespace, so no packet leaves the lab). The deep queries of different hosts wait side by side,
 # so the deep scan should cost the plain scan plus about one deep-stage deadline, not one per host.
 #   bench/deep-scan.sh PATH-TO-ostrel-cli [ROUNDS]
-# Needs root and the lab's programs (tools/setup installs them); exit 77 when no lab can be made.
+# Needs root and the lab's programs (tools/setup bench installs them); exit 77 when no lab can be made.
 set -euo pipefail
 CLI=$(realpath "${1:?usage: bench/deep-scan.sh PATH-TO-ostrel-cli [ROUNDS]}")
 ROUNDS=${2:-3}

@@ -4,7 +4,7 @@
 # types the range into the first address box and presses Enter. It samples the program's CPU
 # time and resident set every second, takes screenshots while the scan runs and after it ended
 # (the scan counts as ended once the program stays idle for three seconds), and prints the wall
-# time, the peak RSS and where the screenshots are. Needs root, Xvfb and xdotool (tools/setup).
+# time, the peak RSS and where the screenshots are. Needs root, Xvfb and xdotool (tools/setup screenshot bench).
 #   bench/gui-slash16.sh PATH-TO-ostrel [OUTPUT-DIR]
 set -euo pipefail
 APP=$(realpath "${1:?usage: bench/gui-slash16.sh PATH-TO-ostrel [OUTPUT-DIR]}")
@@ -13,7 +13,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/flatlab.sh"
 [ "$(id -u)" -eq 0 ] || { echo "bench: needs root for network namespaces" >&2; exit 77; }
 for program in Xvfb xdotool import; do
-  command -v "$program" >/dev/null || { echo "bench: $program is missing (run tools/setup)" >&2; exit 77; }
+  command -v "$program" >/dev/null || { echo "bench: $program is missing (run tools/setup bench)" >&2; exit 77; }
 done
 mkdir -p "$OUT"
 PREFIX="g16$$"

@@ -17,7 +17,7 @@ LIMIT=${LIMIT:-400}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/flatlab.sh"
 for program in nmap fping arp-scan /usr/bin/time; do
-  command -v "$program" >/dev/null || { echo "bench: $program is missing (run tools/setup)" >&2; exit 77; }
+  command -v "$program" >/dev/null || { echo "bench: $program is missing (run tools/setup bench)" >&2; exit 77; }
 done
 [ "$(id -u)" -eq 0 ] || { echo "bench: needs root for network namespaces" >&2; exit 77; }
 OUT=$(mktemp -d /tmp/ostrel-bench.XXXXXX)
