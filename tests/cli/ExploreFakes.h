@@ -34,11 +34,7 @@ private:
   std::vector<std::string>& FLog;
 };
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 // Runs a command's ...With function with captured streams.
 template <typename TRunWith> TRun Capture(const TRunWith& runWith) {

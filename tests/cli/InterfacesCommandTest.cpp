@@ -1,6 +1,7 @@
 #include "cli/InterfacesCommand.h"
 
 #include "core/discovery/NetworkConfiguration.h"
+#include "support/CliRunner.h"
 #include "support/NetworkFakes.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ namespace {
 using discovery::testing::TFakeNetworkSource;
 using discovery::testing::TwoAdapterSnapshot;
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 TRun Interfaces(const TArgs& args, os::TOsNetworkSnapshot snapshot) {
   TFakeNetworkSource source(std::move(snapshot));

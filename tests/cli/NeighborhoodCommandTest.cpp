@@ -3,6 +3,7 @@
 #include "core/discovery/FakeNeighborhoodTransport.h"
 #include "core/probes/ProbeFakes.h"
 #include "core/scan/FakeHostProbes.h"
+#include "support/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ namespace {
 
 using discovery::test::TFakeNeighborhoodTransport;
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 class NeighborhoodCommandTest : public ::testing::Test {
 protected:

@@ -18,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using scan::test::TFakeHostProbes;
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 TRun Scan(const TArgs& args, scan::IHostProbes& probes, bool icmpAvailable = true) {
   std::ostringstream out;

@@ -1,4 +1,5 @@
 #include "cli/ServerInfoCommand.h"
+#include "support/CliRunner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,11 +60,7 @@ public:
   std::optional<os::TSmbOsInfo> Info;
 };
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 TRun RunServerInfo(const TArgs& args, os::INetApi& api, os::ISmbOsProbe& probe,
                    std::optional<std::string> password = std::nullopt) {

@@ -1,6 +1,7 @@
 #include "cli/SnmpCommand.h"
 
 #include "core/probes/codecs/Snmp.h"
+#include "support/CliRunner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -95,11 +96,7 @@ TBytes Text(const std::string& text) {
   return value;
 }
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 struct SnmpCommandTest : ::testing::Test {
   TFakeAgent Agent;

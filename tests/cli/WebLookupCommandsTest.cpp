@@ -1,5 +1,6 @@
 #include "cli/LookupCommands.h"
 #include "platform/linux/CurlHttpClient.h"
+#include "support/CliRunner.h"
 #include "support/HttpsTestServer.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ using test::THttpsTestServer;
 using test::THttpTestRequest;
 using test::THttpTestResponse;
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 class WebLookupCommandsTest : public test::TCertificateSuite {
 protected:

@@ -1,4 +1,5 @@
 #include "cli/WmiCommand.h"
+#include "support/CliRunner.h"
 #include "support/WsmanTestServer.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int Code = 0;
-  std::string Out;
-  std::string Err;
-};
+using TRun = ostrel::test::TCliRun;
 
 class WmiCommandTest : public test::TCertificateSuite {
 protected:

@@ -1,4 +1,5 @@
 #include "support/HttpsTestServer.h"
+#include "core/settings/SameText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,12 +19,6 @@ namespace {
 
 bool Run(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 } // namespace
@@ -139,7 +134,7 @@ void THttpsTestServer::Serve(int client) {
     data.append(buffer, static_cast<std::size_t>(count));
     if (headerEnd == std::string::npos &&
         (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-      const std::string head = Lower(data.substr(0, headerEnd));
+      const std::string head = ostrel::settings::AsciiLowerText(data.substr(0, headerEnd));
       const std::size_t length = head.find("content-length:");
       wanted =
           headerEnd + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
@@ -162,7 +157,7 @@ void THttpsTestServer::Serve(int client) {
           head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
       const std::size_t colon = line.find(':');
       if (colon != std::string::npos)
-        request.Headers[Lower(line.substr(0, colon))] =
+        request.Headers[ostrel::settings::AsciiLowerText(line.substr(0, colon))] =
             line.substr(line.find_first_not_of(' ', colon + 1));
       at = next;
     }

@@ -1,4 +1,5 @@
 #include "support/WqlTestFilter.h"
+#include "core/settings/SameText.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,13 +9,6 @@
 namespace ostrel::test {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<double> Number(std::string_view text) {
   double value = 0;
@@ -41,7 +35,7 @@ bool Like(std::string_view text, std::string_view pattern) {
     const std::size_t close = pattern.find(']', 2);
     if (close == std::string_view::npos)
       throw std::invalid_argument("unclosed [ in a LIKE pattern");
-    const std::string set = Lower(pattern.substr(1, close - 1));
+    const std::string set = ostrel::settings::AsciiLowerText(pattern.substr(1, close - 1));
     match = set.find(static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())))) !=
             std::string::npos;
     used = close + 1;
@@ -72,7 +66,8 @@ private:
   }
   bool Keyword(std::string_view word) {
     Blanks();
-    if (FText.size() - FAt < word.size() || Lower(FText.substr(FAt, word.size())) != word)
+    if (FText.size() - FAt < word.size() ||
+        ostrel::settings::AsciiLowerText(FText.substr(FAt, word.size())) != word)
       return false;
     const std::size_t end = FAt + word.size();
     if (std::isalpha(static_cast<unsigned char>(word.back())) != 0 && end < FText.size() &&
@@ -157,8 +152,8 @@ private:
     if (left && right)
       order = *left < *right ? -1 : (*left > *right ? 1 : 0);
     else {
-      const std::string a = Lower(*value);
-      const std::string b = Lower(literal);
+      const std::string a = ostrel::settings::AsciiLowerText(*value);
+      const std::string b = ostrel::settings::AsciiLowerText(literal);
       order = a < b ? -1 : (a > b ? 1 : 0);
     }
     if (op == "=")
@@ -206,7 +201,7 @@ std::string WqlWhereClause(std::string_view wql) {
     }
     if (c == '\'' || c == '"')
       quote = c;
-    else if (Lower(wql.substr(i, 7)) == " where ")
+    else if (ostrel::settings::AsciiLowerText(wql.substr(i, 7)) == " where ")
       return std::string(wql.substr(i + 7));
   }
   return {};

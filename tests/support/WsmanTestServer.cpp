@@ -1,5 +1,6 @@
 #include "support/WsmanTestServer.h"
 
+#include "core/settings/SameText.h"
 #include "support/WqlTestFilter.h"
 
 #include <openssl/evp.h>
@@ -22,12 +23,6 @@ constexpr const char* kEnvelopeStart =
     "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
     "xmlns:n=\"http://schemas.xmlsoap.org/ws/2004/09/enumeration\" "
     "xmlns:w=\"http://schemas.dmtf.org/wbem/wsman/1/wsman.xsd\" xml:lang=\"en-US\">";
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Unescape(const std::string& text) {
   static const std::pair<const char*, char> kEntities[] = {
@@ -275,7 +270,7 @@ THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
           "http://schemas.microsoft.com/wbem/wsman/1/WQL")
         return Fault("w:CannotProcessFilter", "The filter dialect is not supported.", 2150858898UL,
                      "");
-      const std::string wql = Lower(EnvelopeText(body, "Filter"));
+      const std::string wql = ostrel::settings::AsciiLowerText(EnvelopeText(body, "Filter"));
       const std::size_t from = wql.find(" from ");
       if (from == std::string::npos)
         return Fault("w:CannotProcessFilter", "The WQL query is invalid.", 2147749911UL,
@@ -298,7 +293,7 @@ THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {
       const std::size_t colon = name.find(':');
       const std::string base = name.substr(0, colon);
       const std::string own = colon == std::string::npos ? name : name.substr(colon + 1);
-      if (Lower(base) != Lower(className))
+      if (ostrel::settings::AsciiLowerText(base) != ostrel::settings::AsciiLowerText(className))
         continue;
       known = true;
       for (const auto& object : objects)

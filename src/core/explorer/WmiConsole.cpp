@@ -1,5 +1,6 @@
 #include "core/explorer/WmiConsole.h"
 
+#include "core/os/StatusCodes.h"
 #include "core/remote/SystemMessage.h"
 #include "core/remote/Wmi.h"
 
@@ -11,7 +12,7 @@ namespace ostrel::explorer {
 
 namespace {
 
-constexpr std::uint32_t kAccessDenied = 5;
+using ostrel::os::kAccessDenied;
 
 } // namespace
 

@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxReferralLength = 255;
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    c = settings::AsciiLower(c);
-  return lower;
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
@@ -81,7 +74,7 @@ std::vector<std::string> SplitWhoisQuery(std::string_view text) {
 }
 
 std::optional<TWhoisEndpoint> FindWhoisReferral(std::string_view reply) {
-  const std::string lower = Lower(reply);
+  const std::string lower = settings::AsciiLowerText(reply);
   for (const std::string_view marker : {"registrar whois server:", "referralserver:", "refer:"}) {
     std::size_t at = 0;
     while ((at = lower.find(marker, at)) != std::string::npos) {
@@ -96,7 +89,8 @@ std::optional<TWhoisEndpoint> FindWhoisReferral(std::string_view reply) {
       if (value.empty())
         continue;
       // rwhois and other schemes are not WHOIS servers.
-      if (value.find("://") != std::string_view::npos && !Lower(value).starts_with("whois://"))
+      if (value.find("://") != std::string_view::npos &&
+          !settings::AsciiLowerText(value).starts_with("whois://"))
         continue;
       return ParseWhoisEndpoint(value);
     }
@@ -141,7 +135,7 @@ TWhoisResult LookupWhois(const std::string& entry, const TWhoisOptions& options,
       break;
   }
   result.Text = std::move(lastText);
-  const std::string lower = Lower(result.Text);
+  const std::string lower = settings::AsciiLowerText(result.Text);
   result.Found = answered && lower.find("no match") == std::string::npos &&
                  lower.find("error") == std::string::npos;
   return result;

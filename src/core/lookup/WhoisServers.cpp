@@ -31,13 +31,6 @@ constexpr TOctetRange kRegistryOctets[] = {
     {216, 216, "arin"},  {217, 217, "ripe"}, {218, 223, "apnic"},
 };
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    c = settings::AsciiLower(c);
-  return lower;
-}
-
 std::optional<net::TIPv4> AsAddress(std::string_view entry) {
   try {
     const net::TIPv4 address = net::StrToIPv4(entry);
@@ -49,7 +42,7 @@ std::optional<net::TIPv4> AsAddress(std::string_view entry) {
 }
 
 std::string WithoutWww(std::string_view entry) {
-  const std::string lower = Lower(entry);
+  const std::string lower = settings::AsciiLowerText(entry);
   const std::size_t www = lower.find("www.");
   std::string query(entry);
   if (www != std::string::npos)
@@ -60,7 +53,7 @@ std::string WithoutWww(std::string_view entry) {
 } // namespace
 
 std::optional<TWhoisEndpoint> ParseWhoisEndpoint(std::string_view text) {
-  if (text.size() >= 8 && Lower(text.substr(0, 8)) == "whois://")
+  if (text.size() >= 8 && settings::AsciiLowerText(text.substr(0, 8)) == "whois://")
     text.remove_prefix(8);
   while (!text.empty() && text.back() == '/')
     text.remove_suffix(1);
@@ -246,7 +239,7 @@ std::string_view RegistryOfFirstOctet(unsigned octet) {
 }
 
 std::string ConventionalWhoisServer(std::string_view topLevelDomain) {
-  return "whois.nic." + Lower(topLevelDomain);
+  return "whois.nic." + settings::AsciiLowerText(topLevelDomain);
 }
 
 TWhoisRoute RouteWhoisQuery(const TWhoisServerTable& table, std::string_view entry) {

@@ -1,21 +1,12 @@
 #include "core/probes/NameResolution.h"
 
+#include "core/settings/SameText.h"
+
 #include <cctype>
 
 namespace ostrel::probes {
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& left, const std::string& right) {
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(left[i])) !=
-        std::tolower(static_cast<unsigned char>(right[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string TrimBlanks(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -88,7 +79,7 @@ void GetHostAddresses(const std::string& name, TIPData& data, os::TAddressFamily
     TIPInfo* first = nullptr;
     TIPInfo* last = nullptr;
     for (auto& entry : data) {
-      if (EqualsIgnoringCase(entry.Name, info.Name)) {
+      if (settings::SameText(entry.Name, info.Name)) {
         if (first == nullptr)
           first = &entry;
         last = &entry;

@@ -1,6 +1,7 @@
 #include "core/probes/NetBIOS.h"
 
 #include "core/probes/AddressText.h"
+#include "core/settings/SameText.h"
 
 #include <fmt/format.h>
 
@@ -37,20 +38,6 @@ void AppendUtf8(std::string& text, char16_t codePoint) {
     text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
-}
-
-bool EqualsIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size())
-    return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    const auto a = static_cast<unsigned char>(left[i]);
-    const auto b = static_cast<unsigned char>(right[i]);
-    const auto lowerA = a >= 'A' && a <= 'Z' ? a + 32 : a;
-    const auto lowerB = b >= 'A' && b <= 'Z' ? b + 32 : b;
-    if (lowerA != lowerB)
-      return false;
-  }
-  return true;
 }
 
 std::uint16_t NewTransactionId() {
@@ -140,8 +127,8 @@ TNetBIOSInfo ReadNetBIOSInfo(const TAdapterStatus& status) {
       info.MachineName = name;
       haveMachine = true;
     }
-    if (!haveUser && (entry.Flags & 0x06) == 0 && !EqualsIgnoringCase(name, info.MachineName) &&
-        !EqualsIgnoringCase(name, info.Domain)) {
+    if (!haveUser && (entry.Flags & 0x06) == 0 && !settings::SameText(name, info.MachineName) &&
+        !settings::SameText(name, info.Domain)) {
       info.User = name;
       haveUser = true;
     }
@@ -152,7 +139,7 @@ TNetBIOSInfo ReadNetBIOSInfo(const TAdapterStatus& status) {
     const TNodeName& entry = status.Names[i];
     const std::string name = NetBIOSNameToStr(entry.Name);
     if (entry.Name[15] == 0x03 && (entry.Flags & 0x80) == 0 && !name.empty() &&
-        !EqualsIgnoringCase(name, info.MachineName) && !EqualsIgnoringCase(name, info.Domain)) {
+        !settings::SameText(name, info.MachineName) && !settings::SameText(name, info.Domain)) {
       info.User = name;
       haveUser = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace ostrel::settings {
@@ -20,6 +21,14 @@ namespace ostrel::settings {
     }
   }
   return true;
+}
+
+// The text with ASCII letters in lower case; other bytes (UTF-8 among them) are kept.
+[[nodiscard]] inline std::string AsciiLowerText(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    c = AsciiLower(c);
+  return lower;
 }
 
 } // namespace ostrel::settings

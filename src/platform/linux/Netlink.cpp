@@ -3,14 +3,17 @@
 #include "platform/linux/Deadline.h"
 #include "platform/linux/FileDescriptor.h"
 
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+// After <net/if.h>, so that it leaves out what glibc declares already.
 #include <linux/if.h>
-#include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <array>
 #include <cerrno>
@@ -19,6 +22,10 @@
 namespace ostrel::platform::linux_os {
 
 namespace {
+
+// GRE over IPv6: the kernel's link type, which glibc's <net/if_arp.h> does not name. The kernel's
+// own header cannot be used beside glibc's socket headers.
+constexpr std::uint16_t kLinkTypeIp6Gre = 823;
 
 std::string ReadString(TBytes data) {
   std::string text(reinterpret_cast<const char*>(data.data()), data.size());
@@ -350,7 +357,7 @@ std::uint32_t IfTypeFromLinkType(std::uint16_t linkType, bool wireless) {
   case ARPHRD_TUNNEL6:
   case ARPHRD_SIT:
   case ARPHRD_IPGRE:
-  case ARPHRD_IP6GRE:
+  case kLinkTypeIp6Gre:
   case ARPHRD_NONE: // tun and WireGuard devices
     return 131;
   case ARPHRD_IEEE1394:

@@ -9,6 +9,11 @@
 
 namespace ostrel::discovery::test {
 
+// An address of the documentation network 192.0.2.0/24 (RFC 5737), which no real host has.
+inline net::TIPv4 Lab(int last) {
+  return net::TIPv4::FromOctets(192, 0, 2, static_cast<std::uint8_t>(last));
+}
+
 // Answers discovery queries with functions of the query; records what was asked. Thread-safe.
 class TFakeNeighborhoodTransport final : public os::INeighborhoodTransport {
 public:

@@ -16,9 +16,7 @@ using os::TDiscoveryAnswer;
 using os::TDiscoveryQuery;
 using test::TFakeNeighborhoodTransport;
 
-net::TIPv4 Lab(int last) {
-  return net::TIPv4::FromOctets(192, 0, 2, static_cast<std::uint8_t>(last));
-}
+using test::Lab;
 
 std::string MessageIdOf(const std::string& xml) {
   std::smatch match;

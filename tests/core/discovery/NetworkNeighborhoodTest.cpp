@@ -1,6 +1,8 @@
 #include "core/discovery/NetworkNeighborhood.h"
 #include "core/discovery/NeighborhoodScan.h"
 #include "core/discovery/NetworkWorkgroup.h"
+
+#include "core/discovery/FakeNeighborhoodTransport.h"
 #include "core/os/NeighborhoodTransport.h"
 
 #include "core/probes/ProbeFakes.h"
@@ -10,9 +12,7 @@
 namespace ostrel::discovery {
 namespace {
 
-net::TIPv4 Lab(int last) {
-  return net::TIPv4::FromOctets(192, 0, 2, static_cast<std::uint8_t>(last));
-}
+using test::Lab;
 
 TEST(NetworkWorkgroupTest, SplitsDisplayNames) {
   struct TCase {

@@ -8,7 +8,7 @@ namespace ostrel::discovery {
 
 namespace {
 constexpr std::size_t kMaxNodes = 256;
-constexpr std::size_t kParallel = 16;
+constexpr std::size_t kNetBIOSQueries = 16;
 } // namespace
 
 std::vector<TNeighborSighting> BrowseNetBIOS(const TBrowseContext& context,
@@ -38,7 +38,7 @@ std::vector<TNeighborSighting> BrowseNetBIOS(const TBrowseContext& context,
 
   const std::vector<std::uint32_t> list(nodes.begin(), nodes.end());
   std::vector<TNeighborSighting> sightings(list.size());
-  RunBounded(list.size(), kParallel, [&](std::size_t i) {
+  RunBounded(list.size(), kNetBIOSQueries, [&](std::size_t i) {
     TNeighborSighting& sighting = sightings[i];
     sighting.Address = net::TIPv4{list[i]};
     sighting.Source = TNeighborSource::NetBIOS;

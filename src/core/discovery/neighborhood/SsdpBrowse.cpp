@@ -7,8 +7,8 @@
 namespace ostrel::discovery {
 
 namespace {
-constexpr std::size_t kMaxDevices = 64;
-constexpr std::size_t kParallel = 8;
+constexpr std::size_t kMaxSsdpDevices = 64;
+constexpr std::size_t kSsdpFetches = 8;
 } // namespace
 
 std::vector<TNeighborSighting> BrowseSsdp(const TBrowseContext& context) {
@@ -27,7 +27,7 @@ std::vector<TNeighborSighting> BrowseSsdp(const TBrowseContext& context) {
   for (const auto& answer : context.Transport.Collect(search)) {
     const auto decoded = DecodeSsdpAnswer(
         std::string_view(reinterpret_cast<const char*>(answer.Bytes.data()), answer.Bytes.size()));
-    if (!decoded || (devices.size() >= kMaxDevices && !devices.contains(answer.From.Value)))
+    if (!decoded || (devices.size() >= kMaxSsdpDevices && !devices.contains(answer.From.Value)))
       continue;
     auto [slot, added] = devices.try_emplace(answer.From.Value, *decoded);
     const auto url = ParseHttpUrl(decoded->Location);
@@ -38,7 +38,7 @@ std::vector<TNeighborSighting> BrowseSsdp(const TBrowseContext& context) {
   std::vector<std::pair<std::uint32_t, TSsdpAnswer>> list(devices.begin(), devices.end());
   std::vector<TNeighborSighting> sightings(list.size());
   const auto fetchTimeout = Share(context.Timeout, 35);
-  RunBounded(list.size(), kParallel, [&](std::size_t i) {
+  RunBounded(list.size(), kSsdpFetches, [&](std::size_t i) {
     const auto& [address, answer] = list[i];
     TNeighborSighting& sighting = sightings[i];
     sighting.Address = net::TIPv4{address};

@@ -9,8 +9,8 @@ namespace ostrel::discovery {
 
 namespace {
 
-constexpr std::size_t kMaxDevices = 64;
-constexpr std::size_t kParallel = 8;
+constexpr std::size_t kMaxWsdDevices = 64;
+constexpr std::size_t kWsdFetches = 8;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
@@ -56,7 +56,7 @@ std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context) 
     if (!matches)
       continue;
     for (const auto& match : *matches)
-      if (found.size() < kMaxDevices || found.contains(match.Endpoint))
+      if (found.size() < kMaxWsdDevices || found.contains(match.Endpoint))
         found.try_emplace(match.Endpoint, TFound{answer.From, match});
   }
 
@@ -66,7 +66,7 @@ std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context) 
   std::vector<TNeighborSighting> sightings(devices.size());
   const auto resolveListen = Share(context.Timeout, 20);
   const auto fetchTimeout = Share(context.Timeout, 30);
-  RunBounded(devices.size(), kParallel, [&](std::size_t i) {
+  RunBounded(devices.size(), kWsdFetches, [&](std::size_t i) {
     TFound& device = devices[i];
     TNeighborSighting& sighting = sightings[i];
     sighting.Address = device.From;

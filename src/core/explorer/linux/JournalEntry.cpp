@@ -1,6 +1,7 @@
 #include "core/explorer/linux/JournalEntry.h"
 
 #include "core/remote/SystemText.h"
+#include "core/settings/SameText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,13 +18,6 @@ constexpr std::string_view kAuthentication = "Authentication";
 // 1970-01-01 as a day count.
 constexpr double kUnixEpochDays = 25569.0;
 constexpr double kMicrosecondsPerDay = 86400.0e6;
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 bool IsAuthenticationEntry(const TJournalEntry& entry) {
   const auto facility = entry.Field("SYSLOG_FACILITY");
@@ -51,12 +45,12 @@ os::TLogContainers JournalContainers() {
 }
 
 std::optional<std::vector<std::string>> JournalContainerMatches(std::string_view name) {
-  const auto lower = LowerCase(name);
-  if (lower == LowerCase(kSystem))
+  const auto lower = settings::AsciiLowerText(name);
+  if (lower == settings::AsciiLowerText(kSystem))
     return std::vector<std::string>{};
-  if (lower == LowerCase(kKernel))
+  if (lower == settings::AsciiLowerText(kKernel))
     return std::vector<std::string>{"_TRANSPORT=kernel"};
-  if (lower == LowerCase(kAuthentication))
+  if (lower == settings::AsciiLowerText(kAuthentication))
     return std::vector<std::string>{"SYSLOG_FACILITY=4", "SYSLOG_FACILITY=10"};
   return std::nullopt;
 }
@@ -135,8 +129,8 @@ os::TLogRecord JournalLogRecord(const TJournalEntry& entry, const os::TLogQuery&
 bool PassesSourceFilter(std::string_view source, std::string_view filter) {
   if (filter.empty())
     return true;
-  const auto haystack = LowerCase(filter) + ",";
-  return haystack.find(LowerCase(source) + ",") != std::string::npos;
+  const auto haystack = settings::AsciiLowerText(filter) + ",";
+  return haystack.find(settings::AsciiLowerText(source) + ",") != std::string::npos;
 }
 
 } // namespace ostrel::explorer

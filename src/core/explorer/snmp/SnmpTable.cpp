@@ -1,11 +1,12 @@
 #include "core/explorer/snmp/SnmpTable.h"
 
 #include "core/os/NetApi.h"
+#include "core/os/StatusCodes.h"
 
 namespace ostrel::explorer {
 
 namespace {
-constexpr std::uint32_t kInvalidParameter = 87;
+using ostrel::os::kInvalidParameter;
 constexpr std::uint32_t kUnexpectedNetError = 59;
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "core/explorer/windows/EventLogReader.h"
 
 #include "core/explorer/windows/EventLogRecord.h"
+#include "core/explorer/windows/WmiReaderSupport.h"
+#include "core/os/StatusCodes.h"
 #include "core/remote/Wmi.h"
 
 #include <algorithm>
@@ -13,19 +15,10 @@ namespace ostrel::explorer {
 
 namespace {
 
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kCancelled = 1223;
-constexpr std::uint32_t kServerUnavailable = 1722;
-
-std::uint32_t StatusOf(const os::EWmiError& error) {
-  return dynamic_cast<const os::EWmiAccessDenied*>(&error) != nullptr ? kAccessDenied
-                                                                      : kServerUnavailable;
-}
-
-std::unique_ptr<os::IWmiServices> Connect(os::IWmiLocator& locator, const std::string& host) {
-  return locator.ConnectServer(host, {}, {}, std::string(remote::kWmiDefaultNamespace));
-}
+using ostrel::os::kAccessDenied;
+using ostrel::os::kCancelled;
+using ostrel::os::kInvalidParameter;
+using ostrel::os::kServerUnavailable;
 
 std::uint32_t RecordNumberOf(std::string_view text) {
   std::uint32_t number = 0;
@@ -75,7 +68,7 @@ std::uint32_t TWmiEventLogReader::GetContainers(const std::string& host,
                                                 os::TLogContainers& containers) {
   containers.clear();
   try {
-    auto services = Connect(FLocator, host);
+    auto services = windows::OpenCimv2(FLocator, host);
     for (const auto& log : services->ExecQuery("select LogfileName,Name from Win32_NTEventlogFile"))
       containers.push_back(
           {remote::WMIGetValue({log}, "LogfileName"), remote::WMIGetValue({log}, "Name")});
@@ -83,7 +76,7 @@ std::uint32_t TWmiEventLogReader::GetContainers(const std::string& host,
     return 0;
   } catch (const os::EWmiError& error) {
     containers = {{"Application", {}}, {"Security", {}}, {"System", {}}};
-    return StatusOf(error);
+    return windows::WmiOpenStatus(error);
   }
 }
 
@@ -99,7 +92,7 @@ std::uint32_t TWmiEventLogReader::ReadLog(const std::string& host, const os::TLo
     return kInvalidParameter;
   }
   try {
-    auto services = Connect(FLocator, host);
+    auto services = windows::OpenCimv2(FLocator, host);
     std::vector<std::uint32_t> numbers;
     bool cancelled = false;
     services->ExecQueryEach(
@@ -153,7 +146,7 @@ std::uint32_t TWmiEventLogReader::ReadLog(const std::string& host, const os::TLo
     }
     return 0;
   } catch (const os::EWmiError& error) {
-    return StatusOf(error);
+    return windows::WmiOpenStatus(error);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "core/explorer/windows/PerfCounters.h"
 
 #include "core/explorer/CounterTypes.h"
+#include "core/explorer/windows/WmiReaderSupport.h"
+#include "core/os/StatusCodes.h"
 #include "core/remote/SystemMessage.h"
 #include "core/remote/Wmi.h"
 #include "core/settings/SameText.h"
@@ -16,9 +18,9 @@ namespace ostrel::explorer {
 
 namespace {
 
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kInvalidParameter = 87;
-constexpr std::uint32_t kServerUnavailable = 1722;
+using ostrel::os::kAccessDenied;
+using ostrel::os::kInvalidParameter;
+using ostrel::os::kServerUnavailable;
 
 bool IsWord(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -46,15 +48,6 @@ const std::string* Find(const os::TInstanceProperties& object, std::string_view 
 std::string InstanceName(const os::TInstanceProperties& object) {
   const std::string* name = Find(object, "Name");
   return name == nullptr || *name == "NULL" ? std::string() : *name;
-}
-
-std::uint32_t StatusOf(const os::EWmiError& error) {
-  return dynamic_cast<const os::EWmiAccessDenied*>(&error) != nullptr ? kAccessDenied
-                                                                      : kServerUnavailable;
-}
-
-std::unique_ptr<os::IWmiServices> Connect(os::IWmiLocator& locator, const std::string& host) {
-  return locator.ConnectServer(host, {}, {}, std::string(remote::kWmiDefaultNamespace));
 }
 
 // The object's class, or empty for a name a query cannot hold.
@@ -124,7 +117,7 @@ std::vector<std::string> PerfCounterNames(const os::TInstanceProperties& object)
 std::uint32_t TWmiPerfCounters::EnumObjects(const std::string& host, os::TCounters& objects) {
   objects.clear();
   try {
-    auto services = Connect(FLocator, host);
+    auto services = windows::OpenCimv2(FLocator, host);
     for (const auto& className : ListedClasses(*services)) {
       os::TCounterRecord record;
       record.Name = className.substr(kPerfClassPrefix.size());
@@ -143,7 +136,7 @@ std::uint32_t TWmiPerfCounters::EnumObjects(const std::string& host, os::TCounte
     }
     return 0;
   } catch (const os::EWmiError& error) {
-    return StatusOf(error);
+    return windows::WmiOpenStatus(error);
   }
 }
 
@@ -204,9 +197,9 @@ std::uint32_t TWmiPerfCounters::Read(const std::string& host, const std::string&
                                      os::TInstances& objects) {
   std::unique_ptr<os::IWmiServices> services;
   try {
-    services = Connect(FLocator, host);
+    services = windows::OpenCimv2(FLocator, host);
   } catch (const os::EWmiError& error) {
-    return StatusOf(error);
+    return windows::WmiOpenStatus(error);
   }
   try {
     if (twice) {

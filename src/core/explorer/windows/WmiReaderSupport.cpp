@@ -8,8 +8,17 @@
 
 namespace ostrel::explorer::windows {
 
+std::unique_ptr<os::IWmiServices> OpenCimv2(os::IWmiLocator& locator, const std::string& host) {
+  return locator.ConnectServer(host, {}, {}, std::string(remote::kWmiDefaultNamespace));
+}
+
+std::uint32_t WmiOpenStatus(const os::EWmiError& error) {
+  return dynamic_cast<const os::EWmiAccessDenied*>(&error) != nullptr ? kStatusAccessDenied
+                                                                      : kStatusServerUnavailable;
+}
+
 std::unique_ptr<os::IWmiServices> ConnectCimv2(os::IWmiLocator& locator, const std::string& host) {
-  auto services = locator.ConnectServer(host, {}, {}, std::string(remote::kWmiDefaultNamespace));
+  auto services = OpenCimv2(locator, host);
   if (!services)
     throw os::EWmiError("WMI of " + host + " cannot be opened");
   return services;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/os/StatusCodes.h"
 #include "core/os/Wmi.h"
 
 #include <cstdint>
@@ -11,11 +12,11 @@
 
 namespace ostrel::explorer::windows {
 
-inline constexpr std::uint32_t kStatusAccessDenied = 5;
-inline constexpr std::uint32_t kStatusNotSupported = 50;
-inline constexpr std::uint32_t kStatusInvalidParameter = 87;
-inline constexpr std::uint32_t kStatusServerUnavailable = 1722;
-inline constexpr std::uint32_t kStatusCallFailed = 1727;
+inline constexpr std::uint32_t kStatusAccessDenied = os::kAccessDenied;
+inline constexpr std::uint32_t kStatusNotSupported = os::kNotSupported;
+inline constexpr std::uint32_t kStatusInvalidParameter = os::kInvalidParameter;
+inline constexpr std::uint32_t kStatusServerUnavailable = os::kServerUnavailable;
+inline constexpr std::uint32_t kStatusCallFailed = os::kCallFailed;
 
 // WMI's own error numbers the readers tell apart.
 inline constexpr unsigned long kWbemNotFound = 0x80041002UL;
@@ -25,6 +26,14 @@ inline constexpr unsigned long kWbemInvalidClass = 0x80041010UL;
 // Opens root\CIMV2 on the host with the credentials stored for it. Raises os::EWmiError.
 [[nodiscard]] std::unique_ptr<os::IWmiServices> ConnectCimv2(os::IWmiLocator& locator,
                                                              const std::string& host);
+
+// Opens root\CIMV2 on the host with the credentials stored for it; null when the locator has none.
+[[nodiscard]] std::unique_ptr<os::IWmiServices> OpenCimv2(os::IWmiLocator& locator,
+                                                          const std::string& host);
+
+// The Windows status of a host whose WMI cannot be opened: 5 when the credentials were refused,
+// else 1722.
+[[nodiscard]] std::uint32_t WmiOpenStatus(const os::EWmiError& error);
 
 // The Windows status that tells a failed WMI call: 5 when the credentials or the call were
 // refused, `notFound` when the object named does not exist, 50 for a class the host lacks, 1727

@@ -1,6 +1,7 @@
 #include "gui/explorer/pages/WmiPage.h"
 
 #include "core/explorer/PageTables.h"
+#include "core/os/StatusCodes.h"
 #include "core/remote/SystemMessage.h"
 #include "core/remote/Wmi.h"
 #include "gui/explorer/pages/PageLists.h"
@@ -20,7 +21,7 @@
 namespace ostrel::gui {
 namespace {
 
-constexpr std::uint32_t kAccessDenied = 5;
+using ostrel::os::kAccessDenied;
 
 struct TWmiOutcome {
   bool Connected = false;

@@ -1,4 +1,5 @@
 #include "platform/linux/journal/Journal.h"
+#include "core/os/StatusCodes.h"
 
 #include <systemd/sd-id128.h>
 #include <systemd/sd-journal.h>
@@ -10,8 +11,8 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kAccessDenied = 5;
+using ostrel::os::kAccessDenied;
+using ostrel::os::kFileNotFound;
 constexpr std::uint32_t kNotEnoughMemory = 8;
 constexpr std::uint32_t kLogCorrupted = 1500;
 

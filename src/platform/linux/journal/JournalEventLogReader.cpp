@@ -1,13 +1,14 @@
 #include "platform/linux/journal/JournalEventLogReader.h"
 
+#include "core/os/StatusCodes.h"
 #include "platform/linux/journal/UserDatabase.h"
 
 namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kFileNotFound = 2;
+using ostrel::os::kFileNotFound;
+using ostrel::os::kNotSupported;
 constexpr std::uint32_t kLogCorrupted = 1500;
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/journal/LinuxMachineJournal.h"
 
 #include "core/explorer/linux/JournalRules.h"
+#include "core/os/StatusCodes.h"
 #include "platform/linux/journal/UserDatabase.h"
 
 #include <zlib.h>
@@ -13,7 +14,7 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
+using ostrel::os::kNotSupported;
 
 std::vector<explorer::TBootSpan> ReadBoots(TJournal& journal) {
   std::vector<explorer::TBootSpan> boots;

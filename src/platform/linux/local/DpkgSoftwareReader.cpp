@@ -1,6 +1,7 @@
 #include "platform/linux/local/DpkgSoftwareReader.h"
 
 #include "core/explorer/DpkgStatus.h"
+#include "core/os/StatusCodes.h"
 #include "platform/linux/local/LocalFiles.h"
 
 #include <cerrno>
@@ -11,9 +12,9 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kFileNotFound = 2;
+using ostrel::os::kAccessDenied;
+using ostrel::os::kFileNotFound;
+using ostrel::os::kNotSupported;
 
 model::TDateTime ModificationTime(const std::string& path) {
   struct stat status {};

@@ -1,5 +1,6 @@
 #include "platform/linux/local/LocalAccountReader.h"
 
+#include "core/os/StatusCodes.h"
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/local/LocalFiles.h"
 
@@ -17,7 +18,7 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
+using ostrel::os::kNotSupported;
 constexpr std::uint32_t kUserNotFound = 2221;
 constexpr std::uint32_t kGroupNotFound = 2220;
 constexpr std::uint32_t kSidTypeUser = 1;

@@ -1,5 +1,6 @@
 #include "platform/linux/local/LocalProcessReader.h"
 
+#include "core/os/StatusCodes.h"
 #include "platform/linux/local/LocalFiles.h"
 
 #include <cerrno>
@@ -13,9 +14,9 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kFileNotFound = 2;
+using ostrel::os::kAccessDenied;
+using ostrel::os::kFileNotFound;
+using ostrel::os::kNotSupported;
 // The kernel's command names are cut to this many characters.
 constexpr std::size_t kCommLength = 15;
 constexpr std::uint32_t kNoAuditSession = 0xFFFFFFFF;

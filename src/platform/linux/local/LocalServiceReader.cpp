@@ -1,5 +1,6 @@
 #include "platform/linux/local/LocalServiceReader.h"
 
+#include "core/os/StatusCodes.h"
 #include "platform/linux/local/LocalFiles.h"
 #include "platform/linux/local/SystemBus.h"
 
@@ -10,9 +11,9 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kNoSuchService = 1060;
-constexpr std::uint32_t kCallFailed = 1727;
+using ostrel::os::kCallFailed;
+using ostrel::os::kNoSuchService;
+using ostrel::os::kNotSupported;
 
 constexpr const char* kSystemd = "org.freedesktop.systemd1";
 constexpr const char* kManagerPath = "/org/freedesktop/systemd1";

@@ -1,5 +1,6 @@
 #include "platform/linux/local/LogindSessionReader.h"
 
+#include "core/os/StatusCodes.h"
 #include "platform/linux/local/SystemBus.h"
 
 #include <arpa/inet.h>
@@ -9,8 +10,8 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 50;
-constexpr std::uint32_t kCallFailed = 1727;
+using ostrel::os::kCallFailed;
+using ostrel::os::kNotSupported;
 constexpr const char* kLogind = "org.freedesktop.login1";
 constexpr const char* kSessionInterface = "org.freedesktop.login1.Session";
 

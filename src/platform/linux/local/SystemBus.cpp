@@ -1,4 +1,5 @@
 #include "platform/linux/local/SystemBus.h"
+#include "core/os/StatusCodes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,12 +8,12 @@ namespace ostrel::platform::linux_os {
 
 namespace {
 
-constexpr std::uint32_t kAccessDenied = 5;
+using ostrel::os::kAccessDenied;
 constexpr std::uint32_t kTimeout = 1460;
-constexpr std::uint32_t kNoSuchService = 1060;
+using ostrel::os::kNoSuchService;
 constexpr std::uint32_t kServiceDisabled = 1058;
-constexpr std::uint32_t kServerUnavailable = 1722;
-constexpr std::uint32_t kCallFailed = 1727;
+using ostrel::os::kCallFailed;
+using ostrel::os::kServerUnavailable;
 
 bool Is(const char* errorName, const char* name) {
   return errorName != nullptr && std::strcmp(errorName, name) == 0;

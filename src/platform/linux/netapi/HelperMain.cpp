@@ -3,6 +3,7 @@
 // it lives in this process, which its owner kills when a call overruns its deadline. Requests
 // come on descriptor 3 and answers go out on descriptor 4 (NetApiProtocol.h). The owner starts
 // it in a session of its own without a terminal, so the library can never ask for a password.
+#include "core/os/StatusCodes.h"
 #include "platform/linux/NetApiPipe.h"
 #include "platform/linux/NetApiProtocol.h"
 
@@ -23,10 +24,10 @@ namespace {
 using nlohmann::json;
 using ostrel::platform::linux_os::TDeadline;
 
-constexpr std::uint32_t kNotSupported = 50;     // ERROR_NOT_SUPPORTED
-constexpr std::uint32_t kInvalidParameter = 87; // ERROR_INVALID_PARAMETER
-constexpr std::uint32_t kInvalidLevel = 124;    // ERROR_INVALID_LEVEL
-constexpr std::uint32_t kNotEnoughMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY
+using ostrel::os::kInvalidParameter;
+using ostrel::os::kNotSupported;
+constexpr std::uint32_t kInvalidLevel = 124;  // ERROR_INVALID_LEVEL
+constexpr std::uint32_t kNotEnoughMemory = 8; // ERROR_NOT_ENOUGH_MEMORY
 constexpr auto kLongestTestPause = std::chrono::seconds(60);
 
 // WKSTA_INFO_100 as libnetapi fills it (its public header leaves the workstation records out);

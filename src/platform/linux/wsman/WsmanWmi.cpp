@@ -1,5 +1,6 @@
 #include "platform/linux/wsman/WsmanWmi.h"
 
+#include "core/os/StatusCodes.h"
 #include "core/settings/SameText.h"
 
 #include <algorithm>
@@ -14,9 +15,9 @@ namespace {
 constexpr unsigned long kWbemNotFound = 0x80041002UL;
 constexpr unsigned long kWsmanInvalidSelectors = 0x8033805BUL;
 constexpr std::uint32_t kNoneMapped = 1332;
-constexpr std::uint32_t kAccessDenied = 5;
+using ostrel::os::kAccessDenied;
 constexpr std::uint32_t kInvalidSid = 1337;
-constexpr std::uint32_t kServerUnavailable = 1722;
+using ostrel::os::kServerUnavailable;
 constexpr const char* kHklm = "2147483650";
 constexpr const char* kHku = "2147483651";
 

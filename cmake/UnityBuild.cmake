@@ -1,0 +1,90 @@
+# Unity builds: the C++ sources of a target are compiled in batches, each batch one translation
+# unit that includes its sources, so the headers they share are parsed and their templates
+# instantiated once per batch instead of once per file.
+#
+# CMake's own unity build includes each source by its absolute path, so every clone and build
+# folder compiles different text and ccache (keyed on paths relative to the source folder) never
+# hits across them. The batches here include each source by a path relative to the batch file,
+# which is the same in every build/<preset> folder of every clone.
+#
+# Sources of a batch share one translation unit: names in their anonymous namespaces must differ.
+option(OSTREL_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(OSTREL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+function(ostrel_unity_target target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batchable "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${source_dir}/${source}")
+    endif()
+    if(NOT source MATCHES "^${PROJECT_SOURCE_DIR}/" OR source MATCHES "^${PROJECT_BINARY_DIR}/"
+       OR NOT EXISTS "${source}")
+      continue()
+    endif()
+    # A source that defines a Qt object includes its own moc output: it stays alone.
+    file(STRINGS "${source}" qobject REGEX "Q_OBJECT" LIMIT_COUNT 1)
+    if(qobject)
+      continue()
+    endif()
+    list(APPEND batchable "${source}")
+  endforeach()
+  list(LENGTH batchable count)
+  if(count LESS 3)
+    return()
+  endif()
+  list(SORT batchable)
+
+  set(folder "${binary_dir}/CMakeFiles/${target}.unity")
+  set(index 0)
+  set(text "")
+  set(in_batch 0)
+  set(batches "")
+  foreach(source ${batchable})
+    file(RELATIVE_PATH relative "${folder}" "${source}")
+    string(APPEND text "#include \"${relative}\"\n")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL OSTREL_UNITY_BATCH)
+      file(CONFIGURE OUTPUT "${folder}/batch${index}.cpp" CONTENT "${text}")
+      list(APPEND batches "${folder}/batch${index}.cpp")
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT "${folder}/batch${index}.cpp" CONTENT "${text}")
+    list(APPEND batches "${folder}/batch${index}.cpp")
+  endif()
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
+function(ostrel_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    ostrel_collect_targets("${subdir}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once, after every target exists.
+function(ostrel_unity_all)
+  if(NOT OSTREL_UNITY)
+    return()
+  endif()
+  ostrel_collect_targets("${PROJECT_SOURCE_DIR}" targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      ostrel_unity_target(${target})
+    endif()
+  endforeach()
+endfunction()
