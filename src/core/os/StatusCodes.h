@@ -15,4 +15,4 @@ inline constexpr std::uint32_t kCancelled = 1223;
 inline constexpr std::uint32_t kServerUnavailable = 1722;
 inline constexpr std::uint32_t kCallFailed = 1727;
 
-}  // namespace ostrel::os
+} // namespace ostrel::os
