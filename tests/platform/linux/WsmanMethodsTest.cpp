@@ -103,6 +103,8 @@ protected:
       return;
     FServer = std::make_unique<TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, Host());
     TWsmanSettings settings;
+    settings.Transport = TWsmanTransport::Https;
+    settings.Auth = TWsmanAuth::Basic; // what the fixture demands
     settings.Port = FServer->Port();
     settings.CaFile = FCerts.CaCert.string();
     settings.ConnectTimeoutMs = 3000;
