@@ -265,8 +265,11 @@ THttpTestResponse TWsmanTestServer::AnswerSealed(const THttpTestRequest& request
       refused.Body = step.Error;
       return refused;
     }
-    if (!context->Established())
-      return challenge(Base64(step.Token));
+    if (!context->Established()) {
+      auto next = challenge(Base64(step.Token));
+      next.KeepOpen = !FData.CloseDuringLogon;
+      return next;
+    }
     if (request.Body.empty()) {
       THttpTestResponse done{200, "", "application/soap+xml;charset=UTF-8"};
       if (!step.Token.empty())

@@ -55,6 +55,9 @@ struct TWsmanFixtureData {
   // Demand a Negotiate logon through GSSAPI (TGssAcceptor) on a kept-alive connection and
   // encrypted bodies, as a Windows host as it ships; plain bodies get HTTP 401.
   bool RequireEncryption = false;
+  // Close the connection after the first challenge of each logon, as a server that drops it
+  // mid-handshake.
+  bool CloseDuringLogon = false;
   // Changes the sealed bytes of each encrypted answer before it is sent (tampering tests).
   std::function<void(std::string&)> TamperSealed;
 };

@@ -185,6 +185,23 @@ TEST_F(WsmanEncryptionTest, RefusedLogonsAreClearPerHostErrors) {
   }
 }
 
+TEST_F(WsmanEncryptionTest, ConnectionClosedMidHandshakeIsAClearError) {
+  auto data = EncryptedHost();
+  data.CloseDuringLogon = true;
+  TWsmanTestServer server({}, {}, data);
+  try {
+    (void)Connect(Settings(server.Port()));
+    ADD_FAILURE() << "no error";
+  } catch (const os::EWmiError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("WS-Management of 127.0.0.1: the server closed the connection during "
+                        "authentication"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(server.Accepted().empty());
+}
+
 TEST_F(WsmanEncryptionTest, ServerThatRequiresEncryptionRefusesPlainBodies) {
   TWsmanTestServer server({}, {}, EncryptedHost());
   auto settings = Settings(server.Port(), TWsmanAuth::Auto);
