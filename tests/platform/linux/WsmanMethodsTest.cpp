@@ -3,8 +3,8 @@
 #include "core/explorer/windows/WmiRemoteActions.h"
 #include "core/explorer/windows/WmiServiceReader.h"
 #include "core/explorer/windows/WmiTerminalSessionReader.h"
+#include "core/remote/WsmanXml.h"
 #include "platform/linux/wsman/WsmanWmi.h"
-#include "platform/linux/wsman/WsmanXml.h"
 #include "support/WsmanTestServer.h"
 
 #include <gtest/gtest.h>

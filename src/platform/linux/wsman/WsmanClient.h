@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/os/Wmi.h"
+#include "core/remote/WsmanXml.h"
 #include "platform/linux/CurlHttpClient.h"
 #include "platform/linux/wsman/WsmanChannel.h"
-#include "platform/linux/wsman/WsmanXml.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,6 +12,35 @@
 #include <string>
 
 namespace ostrel::platform::linux_os {
+
+// The SOAP codec of WS-Management (pure, in the core) as this client speaks it.
+using remote::BuildEnumerate;
+using remote::BuildGet;
+using remote::BuildIdentify;
+using remote::BuildInvoke;
+using remote::BuildMethodCall;
+using remote::BuildPull;
+using remote::BuildRelease;
+using remote::CimDatetime;
+using remote::CimInterval;
+using remote::FormatWsmanObject;
+using remote::FormatWsmanProperty;
+using remote::kActionEnumerate;
+using remote::kActionGet;
+using remote::kActionPull;
+using remote::kActionRelease;
+using remote::kWqlDialect;
+using remote::kWsmanWmiPrefix;
+using remote::NewMessageId;
+using remote::ParseWsmanAnswer;
+using remote::TWsmanAnswer;
+using remote::TWsmanHeader;
+using remote::TWsmanObject;
+using remote::TWsmanPairs;
+using remote::TWsmanProperty;
+using remote::TWsmanValue;
+using remote::WsmanFaultCode;
+using remote::WsmanFaultText;
 
 // How a user name and password are presented. Auto: Negotiate (Kerberos, else NTLM); Basic
 // only over HTTPS and only when chosen.
