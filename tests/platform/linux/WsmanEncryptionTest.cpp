@@ -185,6 +185,48 @@ TEST_F(WsmanEncryptionTest, RefusedLogonsAreClearPerHostErrors) {
   }
 }
 
+TEST_F(WsmanEncryptionTest, WithoutAUserTheCredentialsGssapiFindsLogOn) {
+  TWsmanTestServer server({}, {}, EncryptedHost());
+  os::THostCredentials none;
+  // NTLM_USER_FILE stands for the user's own credentials here, as a ticket cache would.
+  auto services = MakeWmiLocator(Settings(server.Port(), TWsmanAuth::Negotiate), none)
+                      ->ConnectServer("127.0.0.1", "", "", "root\\CIMV2");
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(Caption(*services), kOs);
+}
+
+TEST_F(WsmanEncryptionTest, GssapiFailuresCarryGssapisOwnText) {
+  TWsmanTestServer server({}, {}, EncryptedHost());
+  const std::string users = std::getenv("NTLM_USER_FILE");
+  const struct {
+    TWsmanAuth Auth;
+    std::string User;
+    std::vector<std::string> Texts;
+  } cases[] = {
+      // A realm without a KDC (the sandbox's configuration looks none up).
+      {TWsmanAuth::Kerberos, "admin@EXAMPLE.TEST", {"Cannot find KDC for realm \"EXAMPLE.TEST\""}},
+      // No user, no ticket and no NTLM credentials: say how to get some.
+      {TWsmanAuth::Negotiate, "", {"no credentials of the current user", "kinit"}},
+  };
+  ::unsetenv("NTLM_USER_FILE");
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.User);
+    os::THostCredentials none;
+    try {
+      (void)MakeWmiLocator(Settings(server.Port(), item.Auth), none)
+          ->ConnectServer("127.0.0.1", item.User, item.User.empty() ? "" : "pw", "root\\CIMV2");
+      ADD_FAILURE() << "no error";
+    } catch (const os::EWmiError& error) {
+      const std::string text = error.what();
+      EXPECT_TRUE(text.starts_with("WS-Management of 127.0.0.1: ")) << text;
+      for (const auto& part : item.Texts)
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+  }
+  ::setenv("NTLM_USER_FILE", users.c_str(), 1);
+  EXPECT_TRUE(server.Accepted().empty());
+}
+
 TEST_F(WsmanEncryptionTest, ConnectionClosedMidHandshakeIsAClearError) {
   auto data = EncryptedHost();
   data.CloseDuringLogon = true;
