@@ -213,8 +213,11 @@ const std::vector<TCommand>& Commands() {
        RunWmiCommand,
        "QUERY is a WQL statement such as \"select * from Win32_OperatingSystem\" or a class "
        "name such as Win32_BIOS, whose own objects (not those of its subclasses) are listed. "
-       "The host's WinRM service is asked over HTTPS on port 5986; its certificate must verify "
-       "against the system's authorities (or --ca), or its public key must match --pin. The "
+       "The host's WinRM service is asked over HTTP on port 5985 with every message encrypted "
+       "by the logon's security context (Negotiate: Kerberos, else NTLM), as a Windows host "
+       "accepts it out of the box; with --https over HTTPS on port 5986, whose certificate must "
+       "verify against the system's authorities (or --ca), or whose public key must match "
+       "--pin. Without --user, a Kerberos ticket of the user (kinit) logs on. The "
        "password of --user comes from the environment variable OSTREL_PASSWORD or is asked for "
        "on the terminal without echo; it is never taken from the command line. Values are "
        "shown as WMI shows them: arrays of numbers joined by \";\", other arrays by \"|\", "
@@ -227,13 +230,15 @@ const std::vector<TCommand>& Commands() {
             "Accept the server whose public key has this SHA-256 (64 hexadecimal digits, \":\" "
             "allowed, or sha256//BASE64), whoever signed its certificate."},
            {"--auth", "METHOD",
-            "Log on with basic, ntlm or negotiate only (default auto: the strongest the host "
-            "offers; negotiate needs a Kerberos ticket or an NTLM plug-in of GSS-API)."},
+            "Log on with negotiate, kerberos, ntlm, or basic (HTTPS only) (default auto: "
+            "negotiate, which uses Kerberos when it can and NTLM otherwise)."},
            {"--ca", "FILE", "Trust the certificate authorities of FILE (PEM).", "file"},
-           {"--http", "",
-            "Use unencrypted HTTP (port 5985); the host must allow unencrypted traffic, and only "
-            "NTLM or Negotiate logons are offered."},
-           {"--port", "PORT", "Connect to PORT instead of 5986 (5985 with --http)."},
+           {"--http", "", "Use HTTP with encrypted messages (port 5985), the default."},
+           {"--https", "", "Use HTTPS (port 5986) instead."},
+           {"--unencrypted", "",
+            "Use HTTP with readable messages (port 5985); only for hosts that allow unencrypted "
+            "traffic; Basic is never sent then."},
+           {"--port", "PORT", "Connect to PORT instead of 5985 (5986 with --https)."},
            {"--timeout", "MS", "Wait up to MS milliseconds for each answer (default 60000)."},
            {"--json", "", "Print a JSON array of objects instead of the table."},
        }},

@@ -53,7 +53,11 @@ int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& p
     if (arg == "--json") {
       json = true;
     } else if (arg == "--http") {
-      settings.AllowHttp = true;
+      settings.Transport = platform::linux_os::TWsmanTransport::EncryptedHttp;
+    } else if (arg == "--https") {
+      settings.Transport = platform::linux_os::TWsmanTransport::Https;
+    } else if (arg == "--unencrypted") {
+      settings.Transport = platform::linux_os::TWsmanTransport::UnencryptedHttp;
     } else if (arg == "--user" && hasValue) {
       user = args[++i];
     } else if (arg == "--domain" && hasValue) {
@@ -65,7 +69,7 @@ int RunWmiWith(const TArgs& args, TCliContext& context, const TPasswordSource& p
     } else if (arg == "--auth" && hasValue) {
       const auto auth = platform::linux_os::ParseWsmanAuth(args[++i]);
       if (!auth) {
-        context.Err << "ostrel-cli wmi: --auth takes basic, ntlm, negotiate or auto\n";
+        context.Err << "ostrel-cli wmi: --auth takes negotiate, kerberos, ntlm, basic or auto\n";
         return kExitBadInput;
       }
       settings.Auth = *auth;

@@ -35,7 +35,8 @@ protected:
       args.push_back("--ca");
       args.push_back(FCerts.CaCert.string());
     }
-    args.insert(args.end(), {"--port", std::to_string(FServer->Port()), "--timeout", "5000"});
+    args.insert(args.end(), {"--https", "--auth", "basic", "--port",
+                             std::to_string(FServer->Port()), "--timeout", "5000"});
     std::ostringstream out;
     std::ostringstream err;
     TCliContext context{out, err, nullptr};
@@ -133,7 +134,7 @@ TEST_F(WmiCommandTest, BadInputAndFailuresGiveClearMessages) {
        "pa ss",
        true,
        kExitBadInput,
-       "--auth takes basic, ntlm, negotiate or auto"},
+       "--auth takes negotiate, kerberos, ntlm, basic or auto"},
       {"bad pin",
        {"127.0.0.1", "Win32_Service", "--user", "PC7\\admin", "--pin", "abc"},
        "pa ss",

@@ -1,11 +1,11 @@
 // Answers of WS-Management services: SOAP envelopes with enumerations, objects and faults, and
 // the date-time and interval texts inside them.
 #include "FuzzSupport.h"
-#include "platform/linux/wsman/WsmanXml.h"
+#include "core/remote/WsmanXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ostrel;
-  using namespace ostrel::platform::linux_os;
+  using namespace ostrel::remote;
   const std::string_view body = fuzz::AsText(data, size);
   try {
     const TWsmanAnswer answer = ParseWsmanAnswer(body);

@@ -93,6 +93,7 @@ std::vector<THttpTestRequest> THttpsTestServer::Requests() const {
 }
 
 void THttpsTestServer::Run() {
+  std::uint64_t connections = 0;
   while (!FStop) {
     pollfd entry{FListen, POLLIN, 0};
     if (::poll(&entry, 1, 20) <= 0)
@@ -102,12 +103,12 @@ void THttpsTestServer::Run() {
       continue;
     timeval timeout{2, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    Serve(client);
+    Serve(client, ++connections);
     ::close(client);
   }
 }
 
-void THttpsTestServer::Serve(int client) {
+void THttpsTestServer::Serve(int client, std::uint64_t connection) {
   SSL* ssl = nullptr;
   if (FContext != nullptr) {
     ssl = SSL_new(static_cast<SSL_CTX*>(FContext));
@@ -123,76 +124,102 @@ void THttpsTestServer::Serve(int client) {
                ? SSL_read(ssl, buffer, size)
                : static_cast<int>(::recv(client, buffer, static_cast<std::size_t>(size), 0));
   };
-  std::string data;
-  char buffer[8192];
-  std::size_t headerEnd = std::string::npos;
-  std::size_t wanted = 0;
-  for (int round = 0; round < 10000; ++round) {
-    const int count = read(buffer, sizeof buffer);
-    if (count <= 0)
-      break;
-    data.append(buffer, static_cast<std::size_t>(count));
-    if (headerEnd == std::string::npos &&
-        (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
-      const std::string head = ostrel::settings::AsciiLowerText(data.substr(0, headerEnd));
-      const std::size_t length = head.find("content-length:");
-      wanted =
-          headerEnd + 4 + (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
+  // Between kept-alive requests: true when the client sends again, false when it stays idle for
+  // 2 s, hangs up, another client waits, or the server stops.
+  const auto nextRequest = [&] {
+    for (int round = 0; round < 100 && !FStop; ++round) {
+      pollfd entries[2] = {{client, POLLIN, 0}, {FListen, POLLIN, 0}};
+      if (::poll(entries, 2, 20) <= 0)
+        continue;
+      if ((entries[0].revents & POLLIN) != 0)
+        return true;
+      if (entries[0].revents != 0 || (entries[1].revents & POLLIN) != 0)
+        return false;
     }
-    if (headerEnd != std::string::npos && data.size() >= wanted)
+    return false;
+  };
+  for (int served = 0; served < 1000; ++served) {
+    if (served > 0 && (ssl == nullptr || SSL_pending(ssl) == 0) && !nextRequest())
       break;
-  }
-  THttpTestRequest request;
-  if (headerEnd != std::string::npos) {
-    const std::string head = data.substr(0, headerEnd);
-    const std::size_t firstLineEnd = head.find("\r\n");
-    const std::string first = head.substr(0, firstLineEnd);
-    request.Method = first.substr(0, first.find(' '));
-    const std::size_t targetStart = first.find(' ') + 1;
-    request.Target = first.substr(targetStart, first.rfind(' ') - targetStart);
-    std::size_t at = firstLineEnd;
-    while (at != std::string::npos && at < head.size()) {
-      const std::size_t next = head.find("\r\n", at + 2);
-      const std::string line =
-          head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
-      const std::size_t colon = line.find(':');
-      if (colon != std::string::npos)
-        request.Headers[ostrel::settings::AsciiLowerText(line.substr(0, colon))] =
-            line.substr(line.find_first_not_of(' ', colon + 1));
-      at = next;
-    }
-    request.Body = data.substr(headerEnd + 4);
-  }
-  {
-    const std::lock_guard lock(FLock);
-    FRequests.push_back(request);
-  }
-  if (headerEnd == std::string::npos) { // the client left without asking anything
-    if (ssl != nullptr)
-      SSL_free(ssl);
-    return;
-  }
-  const THttpTestResponse response = FHandler(request);
-  std::string extra;
-  for (const auto& [name, value] : response.Headers)
-    extra += name + ": " + value + "\r\n";
-  const std::string answer = "HTTP/1.1 " + std::to_string(response.Status) +
-                             " X\r\nContent-Type: " + response.ContentType +
-                             "\r\nContent-Length: " + std::to_string(response.Body.size()) +
-                             "\r\n" + extra + "Connection: close\r\n\r\n" + response.Body;
-  if (ssl == nullptr) {
-    std::size_t sent = 0;
-    while (sent < answer.size()) {
-      const auto count = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    std::string data;
+    char buffer[8192];
+    std::size_t headerEnd = std::string::npos;
+    std::size_t wanted = 0;
+    for (int round = 0; round < 10000; ++round) {
+      const int count = read(buffer, sizeof buffer);
       if (count <= 0)
         break;
-      sent += static_cast<std::size_t>(count);
+      data.append(buffer, static_cast<std::size_t>(count));
+      if (headerEnd == std::string::npos &&
+          (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+        const std::string head = ostrel::settings::AsciiLowerText(data.substr(0, headerEnd));
+        const std::size_t length = head.find("content-length:");
+        wanted = headerEnd + 4 +
+                 (length == std::string::npos ? 0 : std::stoul(head.substr(length + 15)));
+      }
+      if (headerEnd != std::string::npos && data.size() >= wanted)
+        break;
     }
-    return;
+    THttpTestRequest request;
+    request.Connection = connection;
+    if (headerEnd != std::string::npos) {
+      const std::string head = data.substr(0, headerEnd);
+      const std::size_t firstLineEnd = head.find("\r\n");
+      const std::string first = head.substr(0, firstLineEnd);
+      request.Method = first.substr(0, first.find(' '));
+      const std::size_t targetStart = first.find(' ') + 1;
+      request.Target = first.substr(targetStart, first.rfind(' ') - targetStart);
+      std::size_t at = firstLineEnd;
+      while (at != std::string::npos && at < head.size()) {
+        const std::size_t next = head.find("\r\n", at + 2);
+        const std::string line =
+            head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos)
+          request.Headers[ostrel::settings::AsciiLowerText(line.substr(0, colon))] =
+              line.substr(line.find_first_not_of(' ', colon + 1));
+        at = next;
+      }
+      request.Body = data.substr(headerEnd + 4);
+    }
+    if (headerEnd == std::string::npos) { // the client left without asking anything
+      if (served == 0) {
+        const std::lock_guard lock(FLock);
+        FRequests.push_back(request);
+      }
+      break;
+    }
+    {
+      const std::lock_guard lock(FLock);
+      FRequests.push_back(request);
+    }
+    const THttpTestResponse response = FHandler(request);
+    std::string extra;
+    for (const auto& [name, value] : response.Headers)
+      extra += name + ": " + value + "\r\n";
+    const std::string answer = "HTTP/1.1 " + std::to_string(response.Status) +
+                               " X\r\nContent-Type: " + response.ContentType +
+                               "\r\nContent-Length: " + std::to_string(response.Body.size()) +
+                               "\r\n" + extra + (response.KeepOpen ? "" : "Connection: close\r\n") +
+                               "\r\n" + response.Body;
+    if (ssl == nullptr) {
+      std::size_t sent = 0;
+      while (sent < answer.size()) {
+        const auto count = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0)
+          break;
+        sent += static_cast<std::size_t>(count);
+      }
+    } else {
+      SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+    }
+    if (!response.KeepOpen)
+      break;
   }
-  SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
-  SSL_shutdown(ssl);
-  SSL_free(ssl);
+  if (ssl != nullptr) {
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+  }
 }
 
 std::map<std::string, std::string> MultipartFields(const THttpTestRequest& request) {

@@ -59,6 +59,7 @@ struct THttpTestRequest {
   std::string Target;                         // path and query as sent
   std::map<std::string, std::string> Headers; // names in lower case
   std::string Body;
+  std::uint64_t Connection = 0; // the ordinal of the connection it came on, from 1
 };
 
 struct THttpTestResponse {
@@ -66,10 +67,14 @@ struct THttpTestResponse {
   std::string Body;
   std::string ContentType = "application/json";
   std::vector<std::pair<std::string, std::string>> Headers = {}; // more header lines
+  // Keep the connection for the client's next request (connection-bound logons); the server
+  // closes it when the client stays idle for 2 s or another client is waiting.
+  bool KeepOpen = false;
 };
 
-// An HTTPS server on 127.0.0.1 with an ephemeral port, serving one request per connection from
-// its own thread with the handler's answer, and keeping the requests for the test.
+// An HTTPS server on 127.0.0.1 with an ephemeral port, serving one connection at a time from
+// its own thread with the handler's answers (one request per connection unless an answer keeps
+// it open), and keeping the requests for the test.
 class THttpsTestServer {
 public:
   using THandler = std::function<THttpTestResponse(const THttpTestRequest& request)>;
@@ -92,7 +97,7 @@ public:
 private:
   void Listen();
   void Run();
-  void Serve(int client);
+  void Serve(int client, std::uint64_t connection);
 
   THandler FHandler;
   void* FContext = nullptr; // SSL_CTX

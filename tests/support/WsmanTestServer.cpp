@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -88,6 +89,28 @@ std::string Base64(const std::string& text) {
   return out;
 }
 
+std::string DecodeBase64(const std::string& text) {
+  std::string out(3 * (text.size() / 4) + 3, '\0');
+  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()),
+                                     static_cast<int>(text.size()));
+  if (length < 0)
+    return {};
+  std::size_t size = static_cast<std::size_t>(length);
+  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i)
+    --size; // EVP_DecodeBlock counts the padding as bytes
+  out.resize(size);
+  return out;
+}
+
+// The octet-stream part's header and the signature length in 4 little-endian bytes.
+std::string OctetStreamHead(std::uint32_t length) {
+  std::string out = "\tContent-Type: application/octet-stream\r\n";
+  for (unsigned shift = 0; shift < 32; shift += 8)
+    out += static_cast<char>((length >> shift) & 0xFFU);
+  return out;
+}
+
 std::string Envelope(const std::string& action, const std::string& body) {
   return std::string(kEnvelopeStart) + "<s:Header><a:Action>" + action +
          "</a:Action><a:RelatesTo>uuid:00000000-0000-0000-0000-000000000000</a:RelatesTo>"
@@ -154,12 +177,18 @@ std::string WsmanFaultEnvelope(const std::string& subcode, const std::string& re
 TWsmanTestServer::TWsmanTestServer(const std::filesystem::path& cert,
                                    const std::filesystem::path& key, TWsmanFixtureData data)
     : FData(std::move(data)) {
-  auto handler = [this](const THttpTestRequest& request) { return Answer(request); };
+  auto handler = [this](const THttpTestRequest& request) {
+    return FData.RequireEncryption ? AnswerSealed(request) : Answer(request);
+  };
   FServer = cert.empty() ? std::make_unique<THttpsTestServer>(handler)
                          : std::make_unique<THttpsTestServer>(cert, key, handler);
 }
 
 std::vector<THttpTestRequest> TWsmanTestServer::Accepted() const {
+  if (FData.RequireEncryption) {
+    const std::lock_guard lock(FUnsealedLock);
+    return FUnsealed;
+  }
   auto requests = FServer->Requests();
   if (!FData.User.empty()) {
     const std::string expected = "Basic " + Base64(FData.User + ":" + FData.Password);
@@ -209,6 +238,104 @@ THttpTestResponse TWsmanTestServer::AnswerMethod(const std::string& body, const 
   const std::string outputName = invocation.Method + "_OUTPUT";
   return Ok(Envelope(action + "Response", "<p:" + outputName + " xmlns:p=\"" + uri + "\">" +
                                               answer.Output + "</p:" + outputName + ">"));
+}
+
+THttpTestResponse TWsmanTestServer::AnswerSealed(const THttpTestRequest& request) {
+  const auto challenge = [](const std::string& token) {
+    THttpTestResponse response{401, "", "text/plain"};
+    response.Headers = {{"WWW-Authenticate", token.empty() ? "Negotiate" : "Negotiate " + token}};
+    response.KeepOpen = true;
+    return response;
+  };
+  auto& context = FContexts[request.Connection];
+  const auto authorization = request.Headers.find("authorization");
+  if (authorization != request.Headers.end() && authorization->second.starts_with("Negotiate ")) {
+    if (!context || context->Established())
+      context = std::make_unique<TGssAcceptor>();
+    const auto token = DecodeBase64(authorization->second.substr(10));
+    const auto step = context->Accept(token);
+    if (step.Failed) {
+      context.reset();
+      auto refused = challenge({});
+      refused.Body = step.Error;
+      return refused;
+    }
+    if (!context->Established()) {
+      auto next = challenge(Base64(step.Token));
+      next.KeepOpen = !FData.CloseDuringLogon;
+      return next;
+    }
+    if (request.Body.empty()) {
+      THttpTestResponse done{200, "", "application/soap+xml;charset=UTF-8"};
+      if (!step.Token.empty())
+        done.Headers = {{"WWW-Authenticate", "Negotiate " + Base64(step.Token)}};
+      done.KeepOpen = true;
+      return done;
+    }
+    // A body sent with the last token is read as any other.
+  }
+  if (!context || !context->Established())
+    return challenge({});
+  // The body as the service reads it: pairs of parts, the first stating the original length,
+  // the second "<4-byte length><signature><sealed>", up to the next boundary.
+  const std::string type =
+      Lower(request.Headers.count("content-type") != 0 ? request.Headers.at("content-type")
+                                                       : std::string());
+  const std::string protocol = "application/http-spnego-session-encrypted";
+  if (!type.starts_with("multipart/encrypted") || type.find(protocol) == std::string::npos)
+    return challenge({}); // unencrypted traffic is refused
+  const std::string boundary = "--Encrypted Boundary\r\n";
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < request.Body.size();) {
+    const std::size_t start = request.Body.find(boundary, at);
+    if (start == std::string::npos)
+      break;
+    const std::size_t next = request.Body.find("--Encrypted Boundary", start + boundary.size());
+    pieces.push_back(
+        request.Body.substr(start + boundary.size(),
+                            next == std::string::npos ? next : next - start - boundary.size()));
+    at = next == std::string::npos ? request.Body.size() : next;
+  }
+  std::string plain;
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+    const std::size_t length = pieces[i].find("Length=");
+    const std::string stream = "\tContent-Type: application/octet-stream\r\n";
+    if (length == std::string::npos || !pieces[i + 1].starts_with(stream))
+      return {400, "bad framing", "text/plain"};
+    const std::string payload = pieces[i + 1].substr(stream.size());
+    std::uint32_t headerLength = 0;
+    std::memcpy(&headerLength, payload.data(), std::min<std::size_t>(4, payload.size()));
+    if (payload.size() < 4 || headerLength > payload.size() - 4)
+      return {400, "bad signature length", "text/plain"};
+    const auto part =
+        context->Unseal(payload.substr(4, headerLength), payload.substr(4 + headerLength));
+    if (!part || part->size() != std::stoul(pieces[i].substr(length + 7)))
+      return {400, "the message does not verify", "text/plain"};
+    plain += *part;
+  }
+  if (pieces.empty())
+    return {400, "no sealed part", "text/plain"};
+  THttpTestRequest inner = request;
+  inner.Body = plain;
+  {
+    const std::lock_guard lock(FUnsealedLock);
+    FUnsealed.push_back(inner);
+  }
+  THttpTestResponse answer = Answer(inner);
+  auto [signature, sealed] = context->Seal(answer.Body);
+  if (FData.TamperSealed)
+    FData.TamperSealed(sealed);
+  const auto length = static_cast<std::uint32_t>(signature.size());
+  std::string body = "--Encrypted Boundary\r\n\tContent-Type: application/HTTP-SPNEGO-session-"
+                     "encrypted\r\n\tOriginalContent: type=application/soap+xml;charset=UTF-8;"
+                     "Length=" +
+                     std::to_string(answer.Body.size()) + "\r\n" + boundary +
+                     OctetStreamHead(length) + signature + sealed + "--Encrypted Boundary--\r\n";
+  answer.Body = std::move(body);
+  answer.ContentType = "multipart/encrypted;protocol=\"application/HTTP-SPNEGO-session-encrypted\""
+                       ";boundary=\"Encrypted Boundary\"";
+  answer.KeepOpen = true;
+  return answer;
 }
 
 THttpTestResponse TWsmanTestServer::Answer(const THttpTestRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/HttpsTestServer.h"
+#include "support/WsmanGssAcceptor.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,14 @@ struct TWsmanFixtureData {
   // Keep only the objects a WQL statement's WHERE condition matches (as TWqlTestFilter reads
   // it; a condition it cannot read is a fault). Off: every object of the class.
   bool FilterWhere = false;
+  // Demand a Negotiate logon through GSSAPI (TGssAcceptor) on a kept-alive connection and
+  // encrypted bodies, as a Windows host as it ships; plain bodies get HTTP 401.
+  bool RequireEncryption = false;
+  // Close the connection after the first challenge of each logon, as a server that drops it
+  // mid-handshake.
+  bool CloseDuringLogon = false;
+  // Changes the sealed bytes of each encrypted answer before it is sent (tampering tests).
+  std::function<void(std::string&)> TamperSealed;
 };
 
 class TWsmanTestServer {
@@ -61,13 +70,15 @@ public:
 
   [[nodiscard]] std::uint16_t Port() const { return FServer->Port(); }
   [[nodiscard]] std::vector<THttpTestRequest> Requests() const { return FServer->Requests(); }
-  // Requests that reached the service (authenticated when credentials are demanded).
+  // Requests that reached the service (authenticated when credentials are demanded; unsealed
+  // when encryption is).
   [[nodiscard]] std::vector<THttpTestRequest> Accepted() const;
   // The method calls answered, in order.
   [[nodiscard]] std::vector<TWsmanInvocation> Invocations() const;
 
 private:
   THttpTestResponse Answer(const THttpTestRequest& request);
+  THttpTestResponse AnswerSealed(const THttpTestRequest& request);
   THttpTestResponse AnswerMethod(const std::string& body, const std::string& action,
                                  const std::string& uri);
 
@@ -75,7 +86,10 @@ private:
   std::map<std::string, std::vector<std::string>> FOpen; // context -> remaining items
   int FNextContext = 0;
   mutable std::mutex FInvocationsLock;
-  std::vector<TWsmanInvocation> FInvocations; // guarded by FInvocationsLock
+  std::vector<TWsmanInvocation> FInvocations;                       // guarded by FInvocationsLock
+  std::map<std::uint64_t, std::unique_ptr<TGssAcceptor>> FContexts; // per connection
+  mutable std::mutex FUnsealedLock;
+  std::vector<THttpTestRequest> FUnsealed; // guarded by FUnsealedLock
   std::unique_ptr<THttpsTestServer> FServer;
 };
 

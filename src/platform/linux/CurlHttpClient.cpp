@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +27,27 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
   return bytes;
 }
 
+std::size_t KeepHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& headers = *static_cast<std::vector<std::pair<std::string, std::string>>*>(user);
+  std::string line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.pop_back();
+  if (line.starts_with("HTTP/")) {
+    headers.clear(); // a new answer (after an interim one)
+    return size * count;
+  }
+  const std::size_t colon = line.find(':');
+  if (colon != std::string::npos && headers.size() < 200) {
+    std::string name = line.substr(0, colon);
+    for (char& c : name)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t value = line.find_first_not_of(" \t", colon + 1);
+    headers.emplace_back(std::move(name),
+                         value == std::string::npos ? std::string() : line.substr(value));
+  }
+  return size * count;
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -42,18 +64,35 @@ TCurlHttpClient::~TCurlHttpClient() {
     curl_easy_cleanup(FKept);
 }
 
+std::string TCurlAnswer::Header(const std::string& name) const {
+  for (const auto& [key, value] : Headers)
+    if (key == name)
+      return value;
+  return {};
+}
+
 os::THttpResponse TCurlHttpClient::Send(const os::THttpRequest& request) {
-  return Perform(request, {}, {});
+  return Perform(request, {}, {}, nullptr);
 }
 
 os::THttpResponse TCurlHttpClient::Post(const std::string& url, const std::string& contentType,
                                         const std::string& body) {
-  return Perform({url, {}}, contentType, body);
+  return Perform({url, {}}, {"Content-Type: " + contentType}, body, nullptr);
+}
+
+TCurlAnswer TCurlHttpClient::Exchange(const std::string& url,
+                                      const std::vector<std::string>& headerLines,
+                                      const std::string& body) {
+  TCurlAnswer answer;
+  auto response = Perform({url, {}}, headerLines, body, &answer);
+  answer.Status = response.Status;
+  answer.Body = std::move(response.Body);
+  return answer;
 }
 
 os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
-                                           const std::string& contentType,
-                                           const std::string& rawBody) {
+                                           const std::vector<std::string>& headerLines,
+                                           const std::string& rawBody, TCurlAnswer* answer) {
   std::unique_lock kept(FLock, std::defer_lock);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(nullptr, curl_easy_cleanup);
   CURL* handle = nullptr;
@@ -115,16 +154,19 @@ os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
   }
   if (mime)
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-      !mime && !contentType.empty()
-          ? curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str())
-          : nullptr,
-      curl_slist_free_all);
-  if (headers) {
-    curl_slist_append(headers.get(), "Expect:"); // the body goes at once, without a 100 wait
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  if (!mime && !headerLines.empty()) {
+    headers.reset(curl_slist_append(nullptr, "Expect:")); // the body goes at once, no 100 wait
+    for (const auto& line : headerLines)
+      curl_slist_append(headers.get(), line.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, rawBody.data());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(rawBody.size()));
+  }
+
+  if (answer != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, KeepHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &answer->Headers);
   }
 
   const CURLcode code = curl_easy_perform(handle);
@@ -136,6 +178,11 @@ os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
                          (error[0] != '\0' ? error : curl_easy_strerror(code)));
   os::THttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.Status);
+  if (answer != nullptr) {
+    long connects = 0;
+    curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
+    answer->NewConnection = connects > 0;
+  }
   response.Body = std::move(body.Data);
   return response;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::platform::linux_os {
 
@@ -27,6 +29,17 @@ struct TCurlOptions {
   bool KeepConnection = false;
 };
 
+// An answer with its header lines, for protocols that read them (authentication tokens).
+struct TCurlAnswer {
+  long Status = 0;
+  std::string Body;
+  std::vector<std::pair<std::string, std::string>> Headers; // names in lower case, in order
+  bool NewConnection = false; // the request went over a connection opened for it
+
+  // The value of the first header of that (lower-case) name; empty when absent.
+  [[nodiscard]] std::string Header(const std::string& name) const;
+};
+
 // IHttpClient over libcurl: certificate and host-name checks always on (or an explicitly pinned
 // public key), redirects not followed, only http and https.
 class TCurlHttpClient final : public os::IHttpClient {
@@ -39,10 +52,14 @@ public:
   // A POST of the body as it is, with that content type (SOAP and the like).
   os::THttpResponse Post(const std::string& url, const std::string& contentType,
                          const std::string& body);
+  // A POST of the body with these header lines ("Name: value"), answering its header lines too.
+  TCurlAnswer Exchange(const std::string& url, const std::vector<std::string>& headerLines,
+                       const std::string& body);
 
 private:
-  os::THttpResponse Perform(const os::THttpRequest& request, const std::string& contentType,
-                            const std::string& rawBody);
+  os::THttpResponse Perform(const os::THttpRequest& request,
+                            const std::vector<std::string>& headerLines, const std::string& rawBody,
+                            TCurlAnswer* answer);
 
   TCurlOptions FOptions;
   std::mutex FLock;      // guards FKept

@@ -60,6 +60,8 @@ class WsmanClientTest : public test::TCertificateSuite {
 protected:
   static TWsmanSettings Settings(std::uint16_t port) {
     TWsmanSettings settings;
+    settings.Transport = TWsmanTransport::Https;
+    settings.Auth = TWsmanAuth::Basic; // what the fixture demands
     settings.Port = port;
     settings.CaFile = FCerts.CaCert.string();
     settings.ConnectTimeoutMs = 3000;
@@ -166,14 +168,22 @@ TEST_F(WsmanClientTest, ServerFaultsAndRefusedLoginsBecomeErrors) {
   EXPECT_FALSE(
       remote::WMIConnect(*locator, "127.0.0.1", "PC7\\admin", "wrong", "root\\CIMV2", services));
   EXPECT_FALSE(remote::WMIConnect(*locator, "127.0.0.1", "", "", "root\\CIMV2", services));
-  // curl asked first without credentials, then answered the Basic challenge.
-  const auto requests = server.Requests();
-  ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests[0].Headers.count("authorization"), 0U);
   EXPECT_TRUE(server.Accepted().empty());
 
-  // A single scheme goes with the first request, without a challenge first.
+  // Auto never offers Basic, even over HTTPS to a server that asks for it.
   TWsmanSettings settings = Settings(server.Port());
+  settings.Auth = TWsmanAuth::Auto;
+  const auto before = server.Requests().size();
+  EXPECT_FALSE(remote::WMIConnect(*MakeWmiLocator(settings, credentials), "127.0.0.1", "PC7\\admin",
+                                  "s3cret:pass", "root\\CIMV2", services));
+  const auto requests = server.Requests();
+  ASSERT_GT(requests.size(), before);
+  for (std::size_t i = before; i < requests.size(); ++i) {
+    const auto auth = requests[i].Headers.find("authorization");
+    EXPECT_TRUE(auth == requests[i].Headers.end() || !auth->second.starts_with("Basic"));
+  }
+
+  // A single scheme goes with the first request, without a challenge first.
   settings.Auth = TWsmanAuth::Basic;
   const auto asked = server.Requests().size();
   EXPECT_NE(MakeWmiLocator(settings, credentials)
@@ -182,7 +192,6 @@ TEST_F(WsmanClientTest, ServerFaultsAndRefusedLoginsBecomeErrors) {
   ASSERT_EQ(server.Requests().size(), asked + 1);
   EXPECT_EQ(server.Requests().back().Headers.at("authorization"),
             "Basic UEM3XGFkbWluOnMzY3JldDpwYXNz"); // PC7\admin:s3cret:pass
-  settings.Auth = TWsmanAuth::Auto;
   auto direct = MakeWmiLocator(settings, credentials);
   try {
     (void)direct->ConnectServer("127.0.0.1", "PC7\\admin", "Xyzzy-9", "root\\CIMV2");
@@ -328,7 +337,8 @@ TEST_F(WsmanClientTest, PlainHttpNeverSendsThePasswordAndDeadPortsFail) {
   TWsmanTestServer plain({}, {}, Host()); // demands Basic, which plain HTTP must not offer
   os::THostCredentials credentials;
   auto settings = Settings(plain.Port());
-  settings.AllowHttp = true;
+  settings.Transport = TWsmanTransport::UnencryptedHttp;
+  settings.Auth = TWsmanAuth::Auto;
   std::unique_ptr<os::IWmiServices> services;
   EXPECT_FALSE(remote::WMIConnect(*MakeWmiLocator(settings, credentials), "127.0.0.1", "PC7\\admin",
                                   "s3cret:pass", "root\\CIMV2", services));
@@ -347,13 +357,13 @@ TEST_F(WsmanClientTest, PlainHttpNeverSendsThePasswordAndDeadPortsFail) {
         ->ConnectServer("127.0.0.1", "PC7\\admin", "s3cret:pass", "root\\CIMV2");
     ADD_FAILURE() << "no error";
   } catch (const os::EWmiError& error) {
-    EXPECT_NE(std::string(error.what()).find("not used over plain HTTP"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("used only over HTTPS"), std::string::npos);
   }
   EXPECT_EQ(plain.Requests().size(), before);
   settings.Auth = TWsmanAuth::Auto;
 
   // HTTPS to a port that speaks plain HTTP, and a port where nothing listens.
-  settings.AllowHttp = false;
+  settings.Transport = TWsmanTransport::Https;
   EXPECT_FALSE(remote::WMIConnect(*MakeWmiLocator(settings, credentials), "127.0.0.1", "u", "p",
                                   "root\\CIMV2", services));
   const std::uint16_t closed = test::UnusedLoopbackPort();
@@ -363,7 +373,8 @@ TEST_F(WsmanClientTest, PlainHttpNeverSendsThePasswordAndDeadPortsFail) {
         ->ConnectServer("127.0.0.1", "u", "p", "root\\CIMV2");
     ADD_FAILURE() << "no error";
   } catch (const os::EWmiError& error) {
-    EXPECT_NE(std::string(error.what()).find("WS-Management of 127.0.0.1"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("WinRM is not enabled on 127.0.0.1"),
+              std::string::npos)
         << error.what();
   }
   EXPECT_THROW(

@@ -41,6 +41,8 @@ protected:
   }
   std::unique_ptr<os::IWmiLocator> Locator(std::uint16_t port) {
     TWsmanSettings settings;
+    settings.Transport = TWsmanTransport::Https;
+    settings.Auth = TWsmanAuth::Basic; // what the fixture demands
     settings.Port = port;
     settings.CaFile = FCerts.CaCert.string();
     settings.ConnectTimeoutMs = 3000;

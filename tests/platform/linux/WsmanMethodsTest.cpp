@@ -3,8 +3,8 @@
 #include "core/explorer/windows/WmiRemoteActions.h"
 #include "core/explorer/windows/WmiServiceReader.h"
 #include "core/explorer/windows/WmiTerminalSessionReader.h"
+#include "core/remote/WsmanXml.h"
 #include "platform/linux/wsman/WsmanWmi.h"
-#include "platform/linux/wsman/WsmanXml.h"
 #include "support/WsmanTestServer.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +103,8 @@ protected:
       return;
     FServer = std::make_unique<TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, Host());
     TWsmanSettings settings;
+    settings.Transport = TWsmanTransport::Https;
+    settings.Auth = TWsmanAuth::Basic; // what the fixture demands
     settings.Port = FServer->Port();
     settings.CaFile = FCerts.CaCert.string();
     settings.ConnectTimeoutMs = 3000;

@@ -18,22 +18,6 @@ bool ValidHost(std::string_view host) {
   });
 }
 
-std::string Base64(const std::string& bytes) {
-  constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const auto byte = [&](std::size_t i) -> unsigned {
-    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const unsigned value = (byte(i) << 16U) | (byte(i + 1) << 8U) | byte(i + 2);
-    out += kAlphabet[(value >> 18U) & 63U];
-    out += kAlphabet[(value >> 12U) & 63U];
-    out += i + 1 < bytes.size() ? kAlphabet[(value >> 6U) & 63U] : '=';
-    out += i + 2 < bytes.size() ? kAlphabet[value & 63U] : '=';
-  }
-  return out;
-}
-
 } // namespace
 
 std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text) {
@@ -48,6 +32,21 @@ std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text) {
     return TWsmanAuth::Ntlm;
   if (lower == "negotiate")
     return TWsmanAuth::Negotiate;
+  if (lower == "kerberos")
+    return TWsmanAuth::Kerberos;
+  return std::nullopt;
+}
+
+std::optional<TWsmanTransport> ParseWsmanTransport(std::string_view text) {
+  std::string lower;
+  for (const char c : text)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "http" || lower == "encrypted")
+    return TWsmanTransport::EncryptedHttp;
+  if (lower == "https")
+    return TWsmanTransport::Https;
+  if (lower == "unencrypted")
+    return TWsmanTransport::UnencryptedHttp;
   return std::nullopt;
 }
 
@@ -66,7 +65,7 @@ std::string CurlPinnedKey(const std::string& pin) {
   std::string bytes;
   for (std::size_t i = 0; i < hex.size(); i += 2)
     bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return "sha256//" + Base64(bytes);
+  return "sha256//" + Base64Encode(bytes);
 }
 
 TWsmanClient::TWsmanClient(const std::string& host, TWsmanSettings settings,
@@ -76,10 +75,14 @@ TWsmanClient::TWsmanClient(const std::string& host, TWsmanSettings settings,
     throw os::EWmiError("'" + host + "' is not a host name or address");
   if (!FSettings.PinnedKey.empty())
     FSettings.PinnedKey = CurlPinnedKey(FSettings.PinnedKey);
-  const int port = FSettings.Port != 0 ? FSettings.Port : (FSettings.AllowHttp ? 5985 : 5986);
+  const bool https = FSettings.Transport == TWsmanTransport::Https;
+  if (!https && FSettings.Auth == TWsmanAuth::Basic)
+    throw os::EWmiError("Basic authentication sends the password readable; it is used only "
+                        "over HTTPS (choose HTTPS, or Negotiate, Kerberos or NTLM)");
+  const int port = FSettings.Port != 0 ? FSettings.Port : (https ? 5986 : 5985);
   const bool literal6 = host.find(':') != std::string::npos;
-  FEndpoint = std::string(FSettings.AllowHttp ? "http" : "https") + "://" +
-              (literal6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/wsman";
+  FEndpoint = std::string(https ? "https" : "http") + "://" + (literal6 ? "[" + host + "]" : host) +
+              ":" + std::to_string(port) + "/wsman";
 }
 
 TWsmanHeader TWsmanClient::Header(const std::string& resourceUri, std::string_view action) const {
@@ -104,7 +107,7 @@ std::unique_ptr<TCurlHttpClient> TWsmanClient::MakeHttpClient() const {
     options.Password = FCredential.Password;
     switch (FSettings.Auth) {
     case TWsmanAuth::Auto:
-      options.AuthMethods = CURLAUTH_NTLM | CURLAUTH_NEGOTIATE | CURLAUTH_BASIC;
+      options.AuthMethods = CURLAUTH_NTLM | CURLAUTH_NEGOTIATE;
       break;
     case TWsmanAuth::Basic:
       options.AuthMethods = CURLAUTH_BASIC;
@@ -113,33 +116,61 @@ std::unique_ptr<TCurlHttpClient> TWsmanClient::MakeHttpClient() const {
       options.AuthMethods = CURLAUTH_NTLM;
       break;
     case TWsmanAuth::Negotiate:
+    case TWsmanAuth::Kerberos:
       options.AuthMethods = CURLAUTH_NEGOTIATE;
       break;
     }
-    // Basic only inside TLS: over plain HTTP the password would cross the wire readable.
-    if (FSettings.AllowHttp)
-      options.AuthMethods &= ~static_cast<unsigned long>(CURLAUTH_BASIC);
-    if (options.AuthMethods == 0)
-      throw os::EWmiError("Basic authentication sends the password readable; it is not used "
-                          "over plain HTTP");
   }
   options.KeepConnection = true;
   return std::make_unique<TCurlHttpClient>(options);
 }
 
 TWsmanAnswer TWsmanClient::Exchange(const std::string& envelope) {
-  if (!FHttp)
-    FHttp = MakeHttpClient();
   os::THttpResponse response;
+  if (FSettings.Transport == TWsmanTransport::EncryptedHttp) {
+    if (!FSealed) {
+      TSealedChannelOptions options;
+      options.Host = FHost;
+      options.Endpoint = FEndpoint;
+      options.Mechanism = FSettings.Auth == TWsmanAuth::Ntlm       ? TGssMechanism::Ntlm
+                          : FSettings.Auth == TWsmanAuth::Kerberos ? TGssMechanism::Kerberos
+                                                                   : TGssMechanism::Negotiate;
+      options.User = FCredential.User;
+      options.Password = FCredential.Password;
+      options.Http.ConnectTimeoutMs = FSettings.ConnectTimeoutMs;
+      options.Http.TimeoutMs = FSettings.TimeoutMs;
+      options.Http.MaxBody = FSettings.MaxAnswer;
+      FSealed = std::make_unique<TSealedChannel>(std::move(options));
+    }
+  }
   try {
-    response = FHttp->Post(FEndpoint, "application/soap+xml;charset=UTF-8", envelope);
+    if (FSealed) {
+      auto reply = FSealed->Send(envelope);
+      response.Status = reply.Status;
+      response.Body = std::move(reply.Body);
+    } else {
+      if (!FHttp)
+        FHttp = MakeHttpClient();
+      response = FHttp->Post(FEndpoint, "application/soap+xml;charset=UTF-8", envelope);
+    }
   } catch (const os::EHttpError& error) {
-    throw os::EWmiError(std::string("WS-Management of ") + FHost + ": " + error.what());
+    std::string text = error.what();
+    if (text.starts_with(FEndpoint + ": "))
+      text.erase(0, FEndpoint.size() + 2);
+    if (text.find("Failed to connect") != std::string::npos ||
+        text.find("Couldn't connect") != std::string::npos)
+      throw os::EWmiError("WinRM is not enabled on " + FHost + " (nothing accepts connections at " +
+                          FEndpoint + "): " + text);
+    throw os::EWmiError("WS-Management of " + FHost + ": " + text);
   }
   if (response.Status == 401)
-    throw EWsmanDenied("WS-Management of " + FHost +
-                       ": access denied (HTTP 401); the user name or password is wrong, or the "
-                       "server accepts none of the offered authentication methods");
+    throw EWsmanDenied(
+        "WS-Management of " + FHost +
+        ": access denied (HTTP 401); the user name or password is wrong, or the server accepts "
+        "none of the offered authentication methods" +
+        (FSettings.Transport == TWsmanTransport::UnencryptedHttp
+             ? ", or it refuses unencrypted traffic (the default, encrypted HTTP, serves then)"
+             : ""));
   if (response.Status != 200) {
     const std::string fault = WsmanFaultText(response.Body);
     if (!fault.empty())

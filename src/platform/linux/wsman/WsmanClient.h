@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/os/Wmi.h"
+#include "core/remote/WsmanXml.h"
 #include "platform/linux/CurlHttpClient.h"
-#include "platform/linux/wsman/WsmanXml.h"
+#include "platform/linux/wsman/WsmanChannel.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,16 +13,49 @@
 
 namespace ostrel::platform::linux_os {
 
-// How a user name and password are presented. Auto answers the server's challenge with the
-// strongest scheme it offers; a single scheme is sent with the first request.
-enum class TWsmanAuth { Auto, Basic, Ntlm, Negotiate };
+// The SOAP codec of WS-Management (pure, in the core) as this client speaks it.
+using remote::BuildEnumerate;
+using remote::BuildGet;
+using remote::BuildIdentify;
+using remote::BuildInvoke;
+using remote::BuildMethodCall;
+using remote::BuildPull;
+using remote::BuildRelease;
+using remote::CimDatetime;
+using remote::CimInterval;
+using remote::FormatWsmanObject;
+using remote::FormatWsmanProperty;
+using remote::kActionEnumerate;
+using remote::kActionGet;
+using remote::kActionPull;
+using remote::kActionRelease;
+using remote::kWqlDialect;
+using remote::kWsmanWmiPrefix;
+using remote::NewMessageId;
+using remote::ParseWsmanAnswer;
+using remote::TWsmanAnswer;
+using remote::TWsmanHeader;
+using remote::TWsmanObject;
+using remote::TWsmanPairs;
+using remote::TWsmanProperty;
+using remote::TWsmanValue;
+using remote::WsmanFaultCode;
+using remote::WsmanFaultText;
+
+// How a user name and password are presented. Auto: Negotiate (Kerberos, else NTLM); Basic
+// only over HTTPS and only when chosen.
+enum class TWsmanAuth { Auto, Basic, Ntlm, Negotiate, Kerberos };
+
+// How the SOAP bodies travel. EncryptedHttp: plain HTTP (5985) with every body sealed by the
+// Negotiate, Kerberos or NTLM security context, as a Windows host accepts out of the box. Https:
+// TLS (5986), the certificate checked. UnencryptedHttp: readable bodies over plain HTTP, only for
+// hosts that allow unencrypted traffic; never Basic there.
+enum class TWsmanTransport { EncryptedHttp, Https, UnencryptedHttp };
 
 // How to reach the WS-Management service of Windows hosts.
 struct TWsmanSettings {
-  // Plain HTTP (port 5985) instead of HTTPS (5986). The server must allow unencrypted traffic;
-  // only NTLM and Negotiate are offered then, never Basic, so no password crosses the wire.
-  bool AllowHttp = false;
-  int Port = 0; // 0: 5986, or 5985 with AllowHttp
+  TWsmanTransport Transport = TWsmanTransport::EncryptedHttp;
+  int Port = 0; // 0: 5986 for HTTPS, 5985 otherwise
   // Accept a server whose public key has this SHA-256 (64 hex digits, ":" allowed, or libcurl's
   // "sha256//BASE64"), whatever signed its certificate; otherwise the certificate must verify.
   std::string PinnedKey;
@@ -52,8 +86,10 @@ public:
   using os::EWmiAccessDenied::EWmiAccessDenied;
 };
 
-// "basic", "ntlm", "negotiate" or "auto" (any case); null for another text.
+// "basic", "ntlm", "negotiate", "kerberos" or "auto" (any case); null for another text.
 [[nodiscard]] std::optional<TWsmanAuth> ParseWsmanAuth(std::string_view text);
+// "http" (encrypted), "https" or "unencrypted" (any case); null for another text.
+[[nodiscard]] std::optional<TWsmanTransport> ParseWsmanTransport(std::string_view text);
 
 // The pinned-key text in libcurl's form; raises os::EWmiError for a text of neither form.
 [[nodiscard]] std::string CurlPinnedKey(const std::string& pin);
@@ -92,7 +128,8 @@ private:
 
   TWsmanSettings FSettings;
   TWsmanCredential FCredential;
-  std::unique_ptr<TCurlHttpClient> FHttp; // made on first use; keeps its connection
+  std::unique_ptr<TCurlHttpClient> FHttp;  // made on first use; keeps its connection
+  std::unique_ptr<TSealedChannel> FSealed; // instead of FHttp with EncryptedHttp
   std::string FHost;
   std::string FEndpoint;
 };

@@ -1,9 +1,9 @@
-#include "platform/linux/wsman/WsmanXml.h"
+#include "core/remote/WsmanXml.h"
 #include "support/WsmanTestServer.h"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::platform::linux_os {
+namespace ostrel::remote {
 namespace {
 
 std::string Answer(const std::string& body) {
@@ -225,4 +225,4 @@ TEST(WsmanXmlTest, DeepNestingAndOddItemsDoNotBreakTheReader) {
 }
 
 } // namespace
-} // namespace ostrel::platform::linux_os
+} // namespace ostrel::remote

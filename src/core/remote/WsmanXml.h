@@ -10,7 +10,7 @@
 
 // The SOAP envelopes of the WS-Management protocol as WinRM speaks it: building the requests and
 // reading the answers, as pure functions over text.
-namespace ostrel::platform::linux_os {
+namespace ostrel::remote {
 
 inline constexpr std::string_view kWsmanWmiPrefix =
     "http://schemas.microsoft.com/wbem/wsman/1/wmi/";
@@ -117,4 +117,4 @@ struct TWsmanAnswer {
 [[nodiscard]] std::string CimDatetime(std::string_view xsdDateTime);
 [[nodiscard]] std::string CimInterval(std::string_view xsdDuration);
 
-} // namespace ostrel::platform::linux_os
+} // namespace ostrel::remote

@@ -1,4 +1,4 @@
-#include "platform/linux/wsman/WsmanXml.h"
+#include "core/remote/WsmanXml.h"
 
 #include <pugixml.hpp>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-namespace ostrel::platform::linux_os {
+namespace ostrel::remote {
 
 namespace {
 
@@ -681,4 +681,4 @@ std::string CimInterval(std::string_view text) {
   return buffer;
 }
 
-} // namespace ostrel::platform::linux_os
+} // namespace ostrel::remote
