@@ -1,6 +1,7 @@
 #include "platform/linux/wsman/WsmanSealing.h"
 
 #include "core/os/Wmi.h"
+#include "core/settings/SameText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,13 +14,6 @@ namespace {
 
 constexpr std::string_view kBoundary = "--Encrypted Boundary";
 constexpr std::string_view kOctetStream = "application/octet-stream";
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 [[noreturn]] void Bad(const std::string& what) {
   throw os::EWmiError("the encrypted answer is malformed: " + what);
@@ -36,7 +30,7 @@ std::vector<std::string> PartHeaders(std::string_view body, std::size_t& at, boo
     const std::size_t end = body.find("\r\n", at);
     if (end == std::string_view::npos)
       Bad("a part header has no line end");
-    std::string line = Lower(body.substr(at, end - at));
+    std::string line = settings::AsciiLowerText(body.substr(at, end - at));
     line.erase(0, line.find_first_not_of(" \t"));
     at = end + 2;
     const bool octets =
@@ -74,11 +68,11 @@ std::string BuildSealedBody(std::string_view protocol, const std::vector<TSealed
 }
 
 bool IsSealedContentType(std::string_view contentType) {
-  const std::string type = Lower(contentType);
+  const std::string type = settings::AsciiLowerText(contentType);
   return (type.starts_with("multipart/encrypted") ||
           type.starts_with("multipart/x-multi-encrypted")) &&
-         (type.find(Lower(kSpnegoEncrypted)) != std::string::npos ||
-          type.find(Lower(kKerberosEncrypted)) != std::string::npos);
+         (type.find(settings::AsciiLowerText(kSpnegoEncrypted)) != std::string::npos ||
+          type.find(settings::AsciiLowerText(kKerberosEncrypted)) != std::string::npos);
 }
 
 std::vector<TSealedPart> ParseSealedBody(std::string_view contentType, std::string_view body,
