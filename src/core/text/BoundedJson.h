@@ -22,13 +22,18 @@ class TBoundedJsonBuilder : public nlohmann::detail::json_sax_dom_parser<TJson> 
 public:
   TBoundedJsonBuilder(TJson& result, int maxDepth) : TBase(result, false), FMaxDepth(maxDepth) {}
 
-  bool start_object(std::size_t size) { return ++FDepth <= FMaxDepth && TBase::start_object(size); }
-  bool start_array(std::size_t size) { return ++FDepth <= FMaxDepth && TBase::start_array(size); }
-  bool end_object() {
+  // The library calls these by its own names.
+  bool start_object(std::size_t size) { // NOLINT(readability-identifier-naming)
+    return ++FDepth <= FMaxDepth && TBase::start_object(size);
+  }
+  bool start_array(std::size_t size) { // NOLINT(readability-identifier-naming)
+    return ++FDepth <= FMaxDepth && TBase::start_array(size);
+  }
+  bool end_object() { // NOLINT(readability-identifier-naming)
     --FDepth;
     return TBase::end_object();
   }
-  bool end_array() {
+  bool end_array() { // NOLINT(readability-identifier-naming)
     --FDepth;
     return TBase::end_array();
   }
