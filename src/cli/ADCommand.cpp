@@ -74,6 +74,12 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
     ad.ADDatabase = platform::linux_os::ReadDefaultDirectoryDomain(); // this machine's domain
   if (!ad.User.empty())
     ad.Password = StandardPasswordSource(context.Err)(ad.User).value_or(""); // none: Kerberos
+  // The password goes only to a server named here first (its certificate must match the name).
+  ad.ServerChosen = [&context, told = std::string()](const std::string& server) mutable {
+    if (server != told)
+      context.Err << "ostrel-cli ad: logging on to " << PrintableText(server) << "\n";
+    told = server;
+  };
   context.Err << discovery::kADScanStatus << "\n";
   auto backends = platform::linux_os::MakeProbeBackends();
   if (scan) {
@@ -83,6 +89,8 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
     std::vector<std::string> texts;
     try {
       texts = discovery::PutDirectoryDevices(ad, list, *backends.Resolver, ShortOS, nullptr);
+      if (!ad.Stopped().empty())
+        context.Err << "ostrel-cli ad: " << ad.Stopped() << "\n";
     } catch (const EOstrelError& error) {
       context.Err << "ostrel-cli ad: " << error.what() << "\n";
       return kExitBadInput;
@@ -102,6 +110,8 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
   try {
     ad.RefreshDomain();
     ad.RefreshComputers();
+    if (!ad.Stopped().empty())
+      context.Err << "ostrel-cli ad: " << ad.Stopped() << "\n";
   } catch (const EOstrelError& error) {
     context.Err << "ostrel-cli ad: " << error.what() << "\n";
     return kExitBadInput;

@@ -1,6 +1,7 @@
 #include "cli/DeviceTable.h"
 
 #include "cli/PlainText.h"
+#include "cli/TextTable.h"
 #include "core/model/DeviceColumn.h"
 #include "core/model/FormatSettings.h"
 #include "core/model/ServerType.h"
@@ -16,20 +17,6 @@
 
 namespace ostrel::cli {
 namespace {
-
-// Display width in characters: UTF-8 continuation bytes do not count.
-std::size_t TextWidth(const std::string& text) {
-  std::size_t width = 0;
-  for (const char c : text)
-    width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return width;
-}
-
-// Control characters would break the table's lines or act on the terminal: a line break in a
-// value becomes a blank, every other control a "?".
-std::string OneLine(const std::string& text) {
-  return PrintableText(text, true);
-}
 
 // JSON has no NaN or infinity: a day count that is no number is null.
 std::string JsonDayCount(model::TDateTime value) {
@@ -54,40 +41,23 @@ TTableColumn GridColumn(model::TDeviceColumn column, const model::TFormatSetting
             // The grid shows liveness as an image; the table says it in words.
             return column == model::TDeviceColumn::Alive
                        ? std::string(device.ALive ? "yes" : "no")
-                       : OneLine(model::CellText(device, column, settings));
+                       : model::CellText(device, column, settings);
           }};
 }
 
 void PrintTable(std::ostream& out, const std::vector<model::TNetObject>& devices,
                 const std::vector<TTableColumn>& columns) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> header;
+  std::vector<TTextColumn> captions;
   for (const auto& column : columns)
-    header.push_back(column.Caption);
-  rows.push_back(std::move(header));
+    captions.push_back({column.Caption, column.Right});
+  std::vector<std::vector<std::string>> rows;
   for (const auto& device : devices) {
     std::vector<std::string> row;
     for (const auto& column : columns)
       row.push_back(column.Cell(device));
     rows.push_back(std::move(row));
   }
-  std::vector<std::size_t> widths(columns.size(), 0);
-  for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i)
-      widths[i] = std::max(widths[i], TextWidth(row[i]));
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string padding(widths[i] - TextWidth(row[i]), ' ');
-      if (i > 0)
-        line += "  ";
-      line += columns[i].Right ? padding + row[i] : row[i] + padding;
-    }
-    while (!line.empty() && line.back() == ' ')
-      line.pop_back();
-    out << line << '\n';
-  }
+  PrintTextTable(out, captions, rows);
 }
 
 } // namespace

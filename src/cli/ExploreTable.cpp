@@ -1,49 +1,32 @@
 #include "cli/ExploreTable.h"
 
-#include "cli/PlainText.h"
+#include "cli/TextTable.h"
+#include "core/text/ControlText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <ostream>
 
 namespace ostrel::cli {
 
 namespace {
 
-// Characters a terminal shows: UTF-8 continuation bytes take no column of their own.
-std::size_t Columns(const std::string& text) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+void PrintText(std::ostream& out, const explorer::TPageTable& table) {
+  std::vector<TTextColumn> columns;
+  for (const auto& column : table.Columns)
+    columns.push_back({column.Caption, column.RightAligned});
+  PrintTextTable(out, columns, table.Rows);
 }
 
-void PrintText(std::ostream& out, const explorer::TPageTable& table) {
-  const std::size_t count = table.Columns.size();
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> header;
-  for (const auto& column : table.Columns)
-    header.push_back(PrintableText(column.Caption, true));
-  lines.push_back(std::move(header));
-  for (const auto& row : table.Rows) {
-    std::vector<std::string> cells(count);
-    for (std::size_t i = 0; i < count && i < row.size(); ++i)
-      cells[i] = PrintableText(row[i], true);
-    lines.push_back(std::move(cells));
-  }
-  std::vector<std::size_t> widths(count, 0);
-  for (const auto& cells : lines)
-    for (std::size_t i = 0; i < count; ++i)
-      widths[i] = std::max(widths[i], Columns(cells[i]));
-  for (const auto& cells : lines) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string fill(widths[i] - Columns(cells[i]), ' ');
-      text += i == 0 ? "" : "  ";
-      text += table.Columns[i].RightAligned ? fill + cells[i] : cells[i] + fill;
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    out << text << '\n';
-  }
+// The export text for a terminal or a pipe: values from the peer keep their line breaks
+// (quoted) but no other control character.
+void PrintCsv(std::ostream& out, explorer::TPageTable table) {
+  for (auto& column : table.Columns)
+    column.Caption = text::NeutraliseControlChars(column.Caption);
+  for (auto& row : table.Rows)
+    for (auto& cell : row)
+      cell = text::NeutraliseControlChars(cell);
+  out << explorer::ExportText(table);
 }
 
 void PrintJson(std::ostream& out, const explorer::TPageTable& table) {
@@ -75,7 +58,7 @@ void PrintPageTable(std::ostream& out, const explorer::TPageTable& table, TPageF
     PrintText(out, table);
     break;
   case TPageFormat::Csv:
-    out << explorer::ExportText(table);
+    PrintCsv(out, table);
     break;
   case TPageFormat::Json:
     PrintJson(out, table);

@@ -2,6 +2,7 @@
 
 #include "cli/DeviceTable.h"
 #include "cli/PlainText.h"
+#include "cli/TextTable.h"
 #include "core/discovery/IPRangeRows.h"
 #include "core/discovery/NetworkConfiguration.h"
 #include "core/probes/Mac.h"
@@ -133,9 +134,10 @@ void PrintJson(std::ostream& out, const discovery::TNetworkPicture& picture,
 }
 
 void PrintTable(std::ostream& out, const discovery::TNetworkPicture& picture) {
-  const std::vector<std::string> header = {
-      "", "Index", "Name", "State", "IPv4", "MAC Address", "Type", "Speed", "Gateway", "DHCP"};
-  std::vector<std::vector<std::string>> rows = {header};
+  const std::vector<TTextColumn> columns = {{""},        {"Index"},       {"Name"}, {"State"},
+                                            {"IPv4"},    {"MAC Address"}, {"Type"}, {"Speed"},
+                                            {"Gateway"}, {"DHCP"}};
+  std::vector<std::vector<std::string>> rows;
   for (const auto& a : picture.Adapters) {
     rows.push_back(
         {a.IntfIdx == picture.BestInterfaceIdx ? "*" : "", std::to_string(a.IntfIdx), a.Name,
@@ -145,23 +147,7 @@ void PrintTable(std::ostream& out, const discovery::TNetworkPicture& picture) {
          Joined(a.GatewaysV4, true), DhcpText(a.DHCPEnabled)});
   }
   // Interface names and the system's files may hold control characters.
-  for (auto& row : rows) {
-    for (auto& cell : row)
-      cell = PrintableText(cell, true);
-  }
-  std::vector<std::size_t> widths(header.size(), 0);
-  for (const auto& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i)
-      widths[i] = std::max(widths[i], row[i].size());
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      line += fmt::format("{:<{}}", row[i], widths[i] + (i + 1 < row.size() ? 2 : 0));
-    while (!line.empty() && line.back() == ' ')
-      line.pop_back();
-    out << line << "\n";
-  }
+  PrintTextTable(out, columns, rows);
   out << "DNS servers: " << PrintableText(Joined(picture.DNSServersV4, false));
   if (!picture.DNSServersV6.empty())
     out << (picture.DNSServersV4.empty() ? "" : ",")

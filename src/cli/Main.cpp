@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "core/Error.h"
 #include "core/refdata/ReferenceTables.h"
+#include "platform/linux/SecretProcess.h"
 
 #include <exception>
 #include <iostream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  // Passwords are prompted for or read while the program runs: no core dump may hold them.
+  (void)ostrel::platform::linux_os::ProtectSecretsOfThisProcess();
   std::ios::sync_with_stdio(true);
   try {
     // Program-wide objects, in start-up order; they are released in reverse at the end of main.

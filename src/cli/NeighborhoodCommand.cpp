@@ -2,6 +2,7 @@
 
 #include "cli/PlainText.h"
 #include "cli/ScanCommand.h"
+#include "cli/TextTable.h"
 #include "core/devices/DeviceList.h"
 #include "core/discovery/NeighborhoodBrowser.h"
 #include "core/discovery/NeighborhoodScan.h"
@@ -67,31 +68,13 @@ std::string AddressList(const discovery::TNetworkWorkgroup& entry) {
 }
 
 void PrintTable(std::ostream& out, const discovery::TNetworkWorkgroups& entries) {
-  const std::vector<std::string> header = {"Name", "Description", "Workgroup", "Addresses",
-                                           "Seen by"};
+  const std::vector<TTextColumn> columns = {
+      {"Name"}, {"Description"}, {"Workgroup"}, {"Addresses"}, {"Seen by"}};
   std::vector<std::vector<std::string>> rows;
   for (const auto& entry : entries)
-    rows.push_back({PrintableText(entry.Name, true), PrintableText(entry.Description, true),
-                    PrintableText(entry.Workgroup, true), AddressList(entry),
+    rows.push_back({entry.Name, entry.Description, entry.Workgroup, AddressList(entry),
                     discovery::SourceNames(entry.Sources)});
-  std::vector<std::size_t> widths(header.size());
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    widths[c] = header[c].size();
-    for (const auto& row : rows)
-      widths[c] = std::max(widths[c], row[c].size());
-  }
-  auto line = [&](const std::vector<std::string>& cells) {
-    std::string text;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      text += cells[c];
-      if (c + 1 < cells.size())
-        text += std::string(widths[c] - cells[c].size() + 2, ' ');
-    }
-    out << text << '\n';
-  };
-  line(header);
-  for (const auto& row : rows)
-    line(row);
+  PrintTextTable(out, columns, rows);
 }
 
 void PrintJson(std::ostream& out, const discovery::TNetworkWorkgroups& entries) {

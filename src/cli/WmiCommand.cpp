@@ -1,5 +1,7 @@
 #include "cli/WmiCommand.h"
 
+#include "cli/TextTable.h"
+
 #include "core/remote/Wmi.h"
 #include "core/text/ControlText.h"
 #include "platform/linux/wsman/WsmanWmi.h"
@@ -27,13 +29,10 @@ void PrintTable(std::ostream& out, const os::TInstances& instances) {
   for (std::size_t i = 0; i < instances.size(); ++i) {
     if (i > 0)
       out << '\n';
-    std::size_t width = 0;
+    std::vector<std::vector<std::string>> rows;
     for (const auto& property : instances[i])
-      width = std::max(width, property.Name.size());
-    for (const auto& property : instances[i])
-      out << text::NeutraliseControlChars(property.Name)
-          << std::string(width - property.Name.size() + 2, ' ')
-          << text::NeutraliseControlChars(property.Value) << '\n';
+      rows.push_back({property.Name, property.Value});
+    PrintTextTable(out, {{"Name"}, {"Value"}}, rows, false);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "platform/linux/ProbeBackends.h"
 #include "platform/linux/RemovableDrive.h"
 #include "platform/linux/ResolvSrvLookup.h"
+#include "platform/linux/SecretProcess.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -64,6 +65,8 @@ std::vector<std::string> SplitAddresses(const std::string& joined) {
 
 int main(int argc, char** argv) {
   using namespace ostrel;
+  // Host credentials and lookup keys are held while the program runs: no core dump may hold them.
+  (void)platform::linux_os::ProtectSecretsOfThisProcess();
   // Help and version need no display.
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

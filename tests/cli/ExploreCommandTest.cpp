@@ -21,13 +21,14 @@ class TFakeShares final : public os::IShareReader {
 public:
   explicit TFakeShares(std::vector<std::string>& log) : FLog(log) {}
   std::uint32_t Status = 0;
+  os::TOpenFiles Files = {{"C:\\a.txt", "bob", "", 0, 3, 7}};
   std::uint32_t GetSharedResources(const std::string& host, os::TSharedResources& shares) override {
     FLog.push_back("GetSharedResources " + host);
     shares = {{"C$", "Default share", 0}, {"Data", "a;b \"c\"", 0}, {"IPC$", "Remote IPC", 3}};
     return Status;
   }
   std::uint32_t GetOpenFiles(const std::string&, os::TOpenFiles& files) override {
-    files = {{"C:\\a.txt", "bob", "", 0, 3, 7}};
+    files = Files;
     return Status;
   }
   std::uint32_t GetSessions(const std::string&, os::TSessions& sessions) override {
@@ -278,6 +279,28 @@ TEST(ExploreCommandTest, SharesPrintAsTableExportTextOrJson) {
   ASSERT_EQ(parsed.size(), 3U);
   EXPECT_EQ(parsed[2]["Name"], "IPC$");
   EXPECT_EQ(parsed[2]["Type"], "IPC");
+}
+
+// Values from the server reach the terminal without control characters in every format, and
+// the CSV text guards formulas as the exported file does.
+TEST(ExploreCommandTest, PeerTextIsNeutralisedInTablesAndCsv) {
+  TFixture fixture;
+  fixture.Shares.Files = {{"C:\\x\x1B]0;owned\x07.txt", "=cmd|'/C calc'!A0", "", 0, 3, 7},
+                          {"two\nlines\x9B", "ann", "", 0, 1, 8}};
+  for (const char* format : {"table", "csv"}) {
+    SCOPED_TRACE(format);
+    const TRun run = fixture.Run({"nas", "files", "--format", format});
+    EXPECT_EQ(run.Code, kExitOk) << run.Err;
+    for (const char control : {'\x1B', '\x07'})
+      EXPECT_EQ(run.Out.find(control), std::string::npos);
+    EXPECT_EQ(run.Out.find("\x9B"), std::string::npos);
+    EXPECT_THAT(run.Out, HasSubstr("C:\\x"));
+  }
+  const TRun csv = fixture.Run({"nas", "files", "--format", "csv"});
+  EXPECT_THAT(csv.Out, HasSubstr(";'=cmd|'/C calc'!A0;"));
+  EXPECT_THAT(csv.Out, HasSubstr("\"two\nlines"));
+  const TRun table = fixture.Run({"nas", "files"});
+  EXPECT_EQ(table.Out.find("two\nlines"), std::string::npos) << "a value started a line";
 }
 
 TEST(ExploreCommandTest, ReaderFailuresAreReportedWithTheirText) {

@@ -60,7 +60,7 @@ TEST_F(WmiCommandTest, PrintsEveryObjectAsATableOrJson) {
                        "Started      True\n"
                        "Description  NULL\n"
                        "\n"
-                       "Name         Evil\xEF\xBF\xBD[2J\n"
+                       "Name         Evil?[2J\n"
                        "Started      False\n"
                        "Description  x\n");
   EXPECT_EQ(FPrompts, std::vector<std::string>{"PC7\\admin"});

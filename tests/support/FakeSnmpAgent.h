@@ -4,6 +4,7 @@
 #include "core/probes/codecs/Snmp.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -20,11 +21,14 @@ public:
   int Answers = 1000000;             // requests answered before the agent falls silent
   std::optional<probes::TOid> Stuck; // every GetNext answers this object
   int Requests = 0;
+  std::function<void()> OnRequest; // runs before each answer (a slow agent, a cancel)
 
   TBytes Exchange(net::TIPv4, std::uint16_t, const TBytes& request,
                   const std::function<bool(std::span<const std::uint8_t>)>& accept,
                   std::chrono::milliseconds) override {
     ++Requests;
+    if (OnRequest)
+      OnRequest();
     if (Answers-- <= 0)
       return {};
     // The request read as a response: the same layout with another PDU tag.

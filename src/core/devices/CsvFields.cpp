@@ -1,5 +1,7 @@
 #include "core/devices/CsvFields.h"
 
+#include "core/text/Utf8.h"
+
 #include <cstddef>
 
 namespace ostrel::devices {
@@ -151,6 +153,10 @@ std::string UnguardFormula(std::string value) {
   if (!value.empty() && value.front() == '\'' && NeedsFormulaGuard(value))
     value.erase(0, 1);
   return value;
+}
+
+std::string SpreadsheetCell(std::string_view value, char separator) {
+  return QuoteField(GuardFormula(text::ValidUtf8(value)), separator);
 }
 
 std::string TCsvField::Text() const {

@@ -89,6 +89,11 @@ private:
 // The reverse of GuardFormula for a field read back: GuardFormula(v) reads as v for every v.
 [[nodiscard]] std::string UnguardFormula(std::string value);
 
+// One value as a cell of a file that spreadsheets open: malformed UTF-8 (text from the
+// network) becomes U+FFFD, a formula is guarded (GuardFormula), then the cell is quoted as
+// needed (QuoteField). Device-list files and the explorer's exports write every cell so.
+[[nodiscard]] std::string SpreadsheetCell(std::string_view value, char separator);
+
 // Splits a whole text into records of fields. A field that starts with a double quote is read as
 // quoted when a closing quote follows that ends the field (before a separator, a line break or
 // the end); otherwise the field is taken literally, as older files wrote it. Records end at

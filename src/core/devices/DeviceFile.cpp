@@ -154,9 +154,7 @@ bool IsBlank(std::string_view text) {
 std::string FormatDeviceLine(const model::TNetObject& device) {
   // The file is UTF-8: a malformed byte (a name from the network) becomes U+FFFD, or the
   // reader would take the whole file for Windows-1252 and garble every other character.
-  auto text = [](const std::string& value) {
-    return QuoteField(GuardFormula(text::ValidUtf8(value)), kSeparator);
-  };
+  auto text = [](const std::string& value) { return SpreadsheetCell(value, kSeparator); };
   return fmt::format(
       "{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{};{"
       "}",

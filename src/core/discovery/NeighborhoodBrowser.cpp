@@ -11,7 +11,12 @@ namespace ostrel::discovery {
 TNetworkWorkgroups TNeighborhoodBrowser::Browse(const TNeighborhoodOptions& options) {
   if (options.Interface.empty())
     throw os::EDiscoveryError("choose the network interface to ask on");
-  const TBrowseContext context{FTransport, options.Interface, options.Timeout, options.Cancel};
+  const TBrowseContext context{FTransport,
+                               options.Interface,
+                               options.Timeout,
+                               options.Cancel,
+                               FTransport.Networks(options.Interface),
+                               std::chrono::steady_clock::now() + options.Timeout};
   using TBrowse = std::function<std::vector<TNeighborSighting>()>;
   const std::array<std::pair<std::string, TBrowse>, 4> protocols = {{
       {"WS-Discovery", [&] { return BrowseWsDiscovery(context); }},

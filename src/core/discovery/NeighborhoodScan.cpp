@@ -1,5 +1,6 @@
 #include "core/discovery/NeighborhoodScan.h"
 
+#include "core/devices/NetObjectMerge.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/NameResolution.h"
 #include "core/scan/ScanTexts.h"
@@ -29,7 +30,15 @@ void PutRecordAtAddresses(model::TNetObject record, const std::vector<net::TIPv4
     record.IPv4Address = net::IPv4ToStr(address);
     addresses.push_back(record.IPv4Address);
     std::int64_t count = 0;
-    list.ReplaceDevice(record, count);
+    model::TNetObject stored;
+    if (list.FindObject(address, stored)) {
+      // The stored fields over the bare record's: only the empty ones take its values.
+      model::TNetObject merged = record;
+      devices::UpdateNetObject(merged, stored);
+      list.AddDevice(-1, merged, false, count);
+    } else {
+      list.AddDevice(-1, record, false, count);
+    }
     if (listChanged)
       listChanged(count);
   }

@@ -20,8 +20,10 @@ inline constexpr std::string_view kNeighborhoodScanStatus =
 // The IPv4 addresses of a name (empty when it does not resolve).
 [[nodiscard]] std::vector<net::TIPv4> ResolveIPv4(const std::string& name, os::IResolver& resolver);
 
-// Puts the record once per address into the list (replacing a record of the same address) and
-// appends the address texts to addresses.
+// Puts the record once per address into the list and appends the address texts to addresses.
+// The record is bare (what a source said of a name) and comes from the network: a record the
+// list already holds at the address only gets the fields it lacks, so neither the fields typed
+// in nor what a scan found (MAC, OS, serial ...) are ever replaced.
 void PutRecordAtAddresses(model::TNetObject record, const std::vector<net::TIPv4>& at,
                           devices::TDeviceList& list, std::vector<std::string>& addresses,
                           const std::function<void(std::int64_t count)>& listChanged);

@@ -309,11 +309,12 @@ std::uint32_t TMachineJournal::ReadJournal(const std::string& host, const std::s
 std::string JournalText(const os::TEventRecords& records, const model::TFormatSettings& settings) {
   std::string text = "ID;Kind;Timestamp;Source;Description;Details\r\n";
   for (const auto& record : records) {
-    text += fmt::format("{};{};{};{};{};{}\r\n", record.ID, static_cast<int>(record.Kind),
-                        devices::QuoteField(model::DateTimeToStr(record.Timestamp, settings), ';'),
-                        devices::QuoteField(record.Source, ';'),
-                        devices::QuoteField(record.Description, ';'),
-                        devices::QuoteField(record.Details, ';'));
+    text +=
+        fmt::format("{};{};{};{};{};{}\r\n", record.ID, static_cast<int>(record.Kind),
+                    devices::SpreadsheetCell(model::DateTimeToStr(record.Timestamp, settings), ';'),
+                    devices::SpreadsheetCell(record.Source, ';'),
+                    devices::SpreadsheetCell(record.Description, ';'),
+                    devices::SpreadsheetCell(record.Details, ';'));
   }
   return text;
 }

@@ -243,7 +243,7 @@ std::string ExportText(const TPageTable& table) {
     for (std::size_t column = 0; column < table.Columns.size(); ++column) {
       if (column > 0)
         text += ';';
-      text += devices::QuoteField(cellOf(column), ';');
+      text += devices::SpreadsheetCell(cellOf(column), ';');
     }
     text += "\r\n";
   };

@@ -70,9 +70,10 @@ struct TOpenPort {
 [[nodiscard]] TPageTable WmiTable(const os::TInstances& instances);
 
 // The export file of a page: the column captions, then one line per row, joined by ";" and
-// ended by CR LF. A value holding ";", a double quote or a line break is quoted as in device-list
-// files (QuoteField), so every row keeps its columns; a row shorter than the columns gets empty
-// cells.
+// ended by CR LF. Every cell is written as in device-list files (SpreadsheetCell): a value
+// holding ";", a double quote or a line break is quoted, so every row keeps its columns, and a
+// value a spreadsheet would run as a formula is guarded. A row shorter than the columns gets
+// empty cells.
 [[nodiscard]] std::string ExportText(const TPageTable& table);
 
 } // namespace ostrel::explorer

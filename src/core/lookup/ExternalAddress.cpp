@@ -1,5 +1,6 @@
 #include "core/lookup/ExternalAddress.h"
 
+#include "core/text/BoundedJson.h"
 #include "core/text/ControlText.h"
 
 #include <nlohmann/json.hpp>
@@ -7,7 +8,7 @@
 namespace ostrel::lookup {
 
 TExternalAddressInfo ParseExternalAddress(std::string_view body) {
-  const auto json = nlohmann::ordered_json::parse(body, nullptr, false);
+  const auto json = text::ParseBoundedJson<nlohmann::ordered_json>(body);
   if (json.is_discarded() || !json.is_object())
     throw EExternalAddressError("The external-address service did not answer with a JSON object.");
   TExternalAddressInfo info;

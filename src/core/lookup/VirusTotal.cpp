@@ -1,5 +1,7 @@
 #include "core/lookup/VirusTotal.h"
 
+#include "core/text/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -72,7 +74,7 @@ std::vector<TvtURLResolution> Resolutions(const TJson& json, const char* hostMem
 }
 
 TJson Parse(std::string_view body) {
-  auto json = TJson::parse(body, nullptr, false);
+  auto json = text::ParseBoundedJson(body);
   return json.is_discarded() ? TJson() : json;
 }
 

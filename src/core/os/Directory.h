@@ -40,6 +40,16 @@ public:
                                               const std::string& base, const std::string& filter,
                                               const std::vector<std::string>& attributes,
                                               const TCancelCounter* cancel) = 0;
+  // The same, telling in `stopped` why the search ended before the directory's end (a limit of
+  // the whole search or a cancel; the entries read so far come back), empty when it was read
+  // whole.
+  virtual std::vector<TDirectoryEntry>
+  SearchNoting(const TDirectoryConnection& connection, const std::string& base,
+               const std::string& filter, const std::vector<std::string>& attributes,
+               const TCancelCounter* cancel, std::string& stopped) {
+    stopped.clear();
+    return Search(connection, base, filter, attributes, cancel);
+  }
 };
 
 } // namespace ostrel::os

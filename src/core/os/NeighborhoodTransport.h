@@ -23,6 +23,15 @@ struct TDiscoveryQuery {
   const TCancelCounter* Cancel = nullptr;
 };
 
+// One IPv4 network of an interface: its address and mask.
+struct TInterfaceNetwork {
+  net::TIPv4 Address;
+  net::TIPv4 Mask;
+  [[nodiscard]] bool Contains(net::TIPv4 address) const {
+    return ((address.Value ^ Address.Value) & Mask.Value) == 0;
+  }
+};
+
 struct TDiscoveryAnswer {
   net::TIPv4 From;
   std::vector<std::uint8_t> Bytes;
@@ -44,6 +53,9 @@ public:
 
   virtual ~INeighborhoodTransport() = default;
   virtual std::vector<TDiscoveryAnswer> Collect(const TDiscoveryQuery& query) = 0;
+  // The IPv4 networks of the interface: the only addresses an answer may send us to. Raises
+  // EDiscoveryError when there is no such interface or it has no IPv4 address.
+  virtual std::vector<TInterfaceNetwork> Networks(const std::string& interface) = 0;
   // One request over TCP to a host that answered (a device-description or metadata request):
   // sends the bytes, reads until the peer closes, at most kMaxFetchBytes. Empty on any failure.
   virtual std::optional<std::string> Fetch(net::TIPv4 address, std::uint16_t port,

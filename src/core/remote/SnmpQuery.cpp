@@ -47,6 +47,7 @@ TSnmpGetResult TSnmpQuery::Get(const std::string& host, const std::string& oid,
 std::optional<probes::TSnmpResponse> TSnmpQuery::Exchange(net::TIPv4 address, std::uint16_t port,
                                                           bool next, const probes::TOid& oid,
                                                           const std::string& community,
+                                                          std::chrono::milliseconds wait,
                                                           bool& badInput) const {
   badInput = false;
   const std::int32_t requestId = FRequestIds();
@@ -61,7 +62,7 @@ std::optional<probes::TSnmpResponse> TSnmpQuery::Exchange(net::TIPv4 address, st
     const auto response = probes::DecodeSnmpResponse(datagram);
     return response && response->Version == 0 && response->RequestId == requestId;
   };
-  const auto reply = FTransport.Exchange(address, port, request, answers, FWait);
+  const auto reply = FTransport.Exchange(address, port, request, answers, wait);
   // The transport hands back only what `answers` took; read again rather than trust that.
   auto response = probes::DecodeSnmpResponse(reply);
   if (!response || response->Version != 0 || response->RequestId != requestId)
@@ -72,7 +73,7 @@ std::optional<probes::TSnmpResponse> TSnmpQuery::Exchange(net::TIPv4 address, st
 TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
                                const std::string& community) const {
   bool badInput = false;
-  const auto response = Exchange(address, port, false, oid, community, badInput);
+  const auto response = Exchange(address, port, false, oid, community, FWait, badInput);
   if (!response)
     return Ended(badInput ? TSnmpOutcome::BadInput : TSnmpOutcome::NoAnswer);
   if (response->ErrorStatus != 0) {
@@ -93,9 +94,15 @@ TSnmpGetResult TSnmpQuery::Get(net::TIPv4 address, std::uint16_t port, const pro
 
 TSnmpNextResult TSnmpQuery::GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
                                     const std::string& community) const {
+  return GetNext(address, port, oid, community, FWait);
+}
+
+TSnmpNextResult TSnmpQuery::GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
+                                    const std::string& community,
+                                    std::chrono::milliseconds wait) const {
   TSnmpNextResult result;
   bool badInput = false;
-  auto response = Exchange(address, port, true, oid, community, badInput);
+  auto response = Exchange(address, port, true, oid, community, wait, badInput);
   if (!response) {
     result.Outcome = badInput ? TSnmpOutcome::BadInput : TSnmpOutcome::NoAnswer;
     return result;
@@ -115,39 +122,54 @@ TSnmpNextResult TSnmpQuery::GetNext(net::TIPv4 address, std::uint16_t port, cons
 }
 
 TSnmpWalkResult TSnmpQuery::Walk(net::TIPv4 address, std::uint16_t port, const probes::TOid& root,
-                                 const std::string& community, std::size_t maxRows) const {
+                                 const std::string& community,
+                                 const TSnmpWalkLimits& limits) const {
+  using TClock = std::chrono::steady_clock;
   TSnmpWalkResult walk;
   if (!probes::IsValidOid(root)) {
     walk.End = TSnmpWalkEnd::BadInput;
     return walk;
   }
+  const auto deadline = TClock::now() + limits.MaxTime;
+  std::size_t bytes = 0;
   probes::TOid last = root;
+  const auto ended = [&walk](TSnmpWalkEnd end) {
+    walk.End = end;
+    return std::move(walk);
+  };
   for (;;) {
-    if (walk.Rows.size() >= maxRows) {
-      walk.End = TSnmpWalkEnd::TooMany;
-      return walk;
-    }
-    auto step = GetNext(address, port, last, community);
+    if (walk.Rows.size() >= limits.MaxRows)
+      return ended(TSnmpWalkEnd::TooMany);
+    if (bytes >= limits.MaxBytes)
+      return ended(TSnmpWalkEnd::TooLarge);
+    if (os::IsCancelled(limits.Cancel))
+      return ended(TSnmpWalkEnd::Cancelled);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
+    if (left <= std::chrono::milliseconds::zero())
+      return ended(TSnmpWalkEnd::TooLong);
+    auto step = GetNext(address, port, last, community, std::min(FWait, left));
     if (step.Outcome == TSnmpOutcome::NoAnswer || step.Outcome == TSnmpOutcome::BadInput) {
-      walk.End =
-          step.Outcome == TSnmpOutcome::NoAnswer ? TSnmpWalkEnd::NoAnswer : TSnmpWalkEnd::BadInput;
-      return walk;
+      // A step cut short by the walk's time is the time limit, not the agent's silence.
+      if (step.Outcome == TSnmpOutcome::NoAnswer && left < FWait && TClock::now() >= deadline)
+        return ended(TSnmpWalkEnd::TooLong);
+      return ended(step.Outcome == TSnmpOutcome::NoAnswer ? TSnmpWalkEnd::NoAnswer
+                                                          : TSnmpWalkEnd::BadInput);
     }
     // noSuchName, endOfMibView or an object past the subtree: the walk is over.
     if (step.Outcome != TSnmpOutcome::Value || !probes::IsOidUnder(step.Name, root))
       return walk;
-    if (!std::lexicographical_compare(last.begin(), last.end(), step.Name.begin(),
-                                      step.Name.end())) {
-      walk.End = TSnmpWalkEnd::BadAnswer;
-      return walk;
-    }
+    if (!std::lexicographical_compare(last.begin(), last.end(), step.Name.begin(), step.Name.end()))
+      return ended(TSnmpWalkEnd::BadAnswer);
     last = step.Name;
+    bytes += step.Value.Bytes.size() + step.Value.Oid.size() * sizeof(std::uint32_t) +
+             step.Name.size() * sizeof(std::uint32_t);
     walk.Rows.push_back({std::move(step.Name), std::move(step.Value)});
   }
 }
 
 TSnmpWalkResult TSnmpQuery::Walk(const std::string& host, const std::string& root,
-                                 const std::string& community, std::size_t maxRows) const {
+                                 const std::string& community,
+                                 const TSnmpWalkLimits& limits) const {
   net::TIPv4 address;
   const auto parsed = probes::ParseOid(root);
   if (!probes::TryParseDottedIPv4(host, address) || !parsed) {
@@ -155,7 +177,7 @@ TSnmpWalkResult TSnmpQuery::Walk(const std::string& host, const std::string& roo
     walk.End = TSnmpWalkEnd::BadInput;
     return walk;
   }
-  return Walk(address, os::kSnmpPort, *parsed, community, maxRows);
+  return Walk(address, os::kSnmpPort, *parsed, community, limits);
 }
 
 bool TSnmpQuery::QuerySNMP(const std::string& oid, const std::string& community, std::string& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/os/Cancel.h"
 #include "core/os/SnmpTransport.h"
 #include "core/probes/codecs/Snmp.h"
 #include "core/remote/Snmp.h"
@@ -45,6 +46,9 @@ enum class TSnmpWalkEnd {
   BadAnswer, // the agent answered an object that does not follow the one asked for
   TooMany,   // the row limit was reached
   BadInput,  // the host is no dotted IPv4 address or the root is not valid
+  TooLarge,  // the values read reached the byte limit
+  TooLong,   // the walk ran out of its total time
+  Cancelled, // the cancel counter turned non-zero
 };
 
 struct TSnmpWalkResult {
@@ -54,6 +58,16 @@ struct TSnmpWalkResult {
 
 // The most objects one walk reads, against an agent whose subtree never ends.
 inline constexpr std::size_t kSnmpMaxWalkRows = 20000;
+
+// Bounds of one walk as a whole. Each step is bounded by the query's wait, but an agent can
+// answer every step at once, with a large value, for ever: the walk then stops at the first of
+// these limits and keeps the rows read (the walk's End says which limit it was).
+struct TSnmpWalkLimits {
+  std::size_t MaxRows = kSnmpMaxWalkRows;
+  std::size_t MaxBytes = std::size_t{16} << 20; // of the rows' values and names
+  std::chrono::milliseconds MaxTime{std::chrono::minutes(2)};
+  const os::TCancelCounter* Cancel = nullptr; // checked before every step
+};
 
 // SNMPv1 get of one object through an ISnmpTransport. Every query has its own fresh random
 // request id and only a GetResponse of version 1 carrying that id ends its wait; replies to
@@ -82,21 +96,25 @@ public:
   // noSuchName (Outcome Error, ErrorStatus 2).
   TSnmpNextResult GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
                           const std::string& community) const;
+  // The same, waiting at most `wait`.
+  TSnmpNextResult GetNext(net::TIPv4 address, std::uint16_t port, const probes::TOid& oid,
+                          const std::string& community, std::chrono::milliseconds wait) const;
 
-  // Every object under `root` by GetNext, each step bounded by the wait and the whole walk by
-  // `maxRows`. A step that does not move forward ends it (BadAnswer), so no agent can loop it.
+  // Every object under `root` by GetNext, each step bounded by the wait (and by the time left)
+  // and the whole walk by `limits`. A step that does not move forward ends it (BadAnswer), so
+  // no agent can loop it.
   TSnmpWalkResult Walk(net::TIPv4 address, std::uint16_t port, const probes::TOid& root,
-                       const std::string& community, std::size_t maxRows = kSnmpMaxWalkRows) const;
+                       const std::string& community, const TSnmpWalkLimits& limits = {}) const;
   // Port 161 of `host`, the root as dotted text.
   TSnmpWalkResult Walk(const std::string& host, const std::string& root,
-                       const std::string& community, std::size_t maxRows = kSnmpMaxWalkRows) const;
+                       const std::string& community, const TSnmpWalkLimits& limits = {}) const;
 
 private:
   // Sends one request and returns the GetResponse to it; empty when none came, or when the
   // request cannot be written (`badInput` then set).
-  std::optional<probes::TSnmpResponse> Exchange(net::TIPv4 address, std::uint16_t port, bool next,
-                                                const probes::TOid& oid,
-                                                const std::string& community, bool& badInput) const;
+  std::optional<probes::TSnmpResponse>
+  Exchange(net::TIPv4 address, std::uint16_t port, bool next, const probes::TOid& oid,
+           const std::string& community, std::chrono::milliseconds wait, bool& badInput) const;
 
   std::unique_ptr<os::ISnmpTransport> FOwned;
   os::ISnmpTransport& FTransport;

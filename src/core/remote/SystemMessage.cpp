@@ -9,7 +9,7 @@ namespace ostrel::remote {
 
 namespace {
 
-constexpr std::array<std::pair<std::uint32_t, const char*>, 29> kMessages{{
+constexpr std::array<std::pair<std::uint32_t, const char*>, 30> kMessages{{
     {0, "The operation completed successfully."},
     {2, "The system cannot find the file specified."},
     {5, "Access is denied."},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<std::uint32_t, const char*>, 29> kMessages{{
            "enabled devices associated with it."},
     {1060, "The specified service does not exist as an installed service."},
     {1062, "The service has not been started."},
+    {1223, "The operation was canceled by the user."},
     {1326, "The user name or password is incorrect."},
     {1332, "No mapping between account names and security IDs was done."},
     {1460, "This operation returned because the timeout period expired."},

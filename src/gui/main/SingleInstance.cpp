@@ -1,5 +1,7 @@
 #include "gui/main/SingleInstance.h"
 
+#include "core/io/PrivateFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -8,6 +10,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 #include <unistd.h>
 
@@ -28,12 +31,19 @@ TSingleInstance::~TSingleInstance() = default;
 QString TSingleInstance::DefaultServerPath() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("ostrel-%1.socket").arg(::getuid()));
+    // A shared folder: only in a folder of this user alone, or there is no hand-off at all.
+    const auto own =
+        io::UserOnlyFolder(QDir::tempPath().toStdString(), "ostrel-" + std::to_string(::geteuid()));
+    return own ? QDir(QString::fromStdString(*own)).filePath(QStringLiteral("ostrel.socket"))
+               : QString();
   }
   return QDir(folder).filePath(QStringLiteral("ostrel.socket"));
 }
 
 bool TSingleInstance::ForwardToRunning(const QStringList& files, int timeoutMs) const {
+  if (FServerPath.isEmpty()) {
+    return false;
+  }
   QLocalSocket socket;
   socket.connectToServer(FServerPath);
   if (!socket.waitForConnected(timeoutMs)) {
@@ -55,6 +65,9 @@ bool TSingleInstance::ForwardToRunning(const QStringList& files, int timeoutMs) 
 bool TSingleInstance::Listen() {
   if (FServer != nullptr) {
     return true;
+  }
+  if (FServerPath.isEmpty()) {
+    return false;
   }
   {
     QLocalSocket probe;

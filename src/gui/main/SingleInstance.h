@@ -21,7 +21,9 @@ public:
   TSingleInstance(const TSingleInstance&) = delete;
   TSingleInstance& operator=(const TSingleInstance&) = delete;
 
-  // $XDG_RUNTIME_DIR/ostrel.socket, or a per-user name in the temporary folder.
+  // $XDG_RUNTIME_DIR/ostrel.socket; without a runtime folder, ostrel.socket in a folder of this
+  // user alone in the temporary folder (io::UserOnlyFolder), or empty when there is none: the
+  // program then neither hands off nor answers.
   [[nodiscard]] static QString DefaultServerPath();
 
   // Sends the files to the running instance; true when one took them.

@@ -53,6 +53,18 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// A URL as error texts may show it: without its query (which carries API keys) and without
+// user information before the host.
+std::string UrlForMessages(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  const auto scheme = shown.find("://");
+  const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto at = shown.find('@', start);
+  if (at != std::string::npos && at < shown.find('/', start))
+    shown.erase(start, at + 1 - start);
+  return shown;
+}
+
 } // namespace
 
 TCurlHttpClient::TCurlHttpClient(TCurlOptions options) : FOptions(std::move(options)) {
@@ -171,10 +183,10 @@ os::THttpResponse TCurlHttpClient::Perform(const os::THttpRequest& request,
 
   const CURLcode code = curl_easy_perform(handle);
   if (body.Overflow)
-    throw os::EHttpError("the answer of " + request.Url + " is larger than " +
+    throw os::EHttpError("the answer of " + UrlForMessages(request.Url) + " is larger than " +
                          std::to_string(FOptions.MaxBody) + " bytes");
   if (code != CURLE_OK)
-    throw os::EHttpError(std::string(request.Url.substr(0, request.Url.find('?'))) + ": " +
+    throw os::EHttpError(UrlForMessages(request.Url) + ": " +
                          (error[0] != '\0' ? error : curl_easy_strerror(code)));
   os::THttpResponse response;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.Status);

@@ -1,5 +1,7 @@
 #include "platform/linux/LdapDirectory.h"
 
+#include "core/discovery/directory/DirectoryPaging.h"
+
 #include <fmt/format.h>
 #include <ldap.h>
 #include <sasl/sasl.h>
@@ -103,6 +105,16 @@ std::vector<os::TDirectoryEntry> TLdapDirectory::Search(const os::TDirectoryConn
                                                         const std::string& filter,
                                                         const std::vector<std::string>& attributes,
                                                         const os::TCancelCounter* cancel) {
+  std::string stopped;
+  return SearchNoting(connection, base, filter, attributes, cancel, stopped);
+}
+
+std::vector<os::TDirectoryEntry>
+TLdapDirectory::SearchNoting(const os::TDirectoryConnection& connection, const std::string& base,
+                             const std::string& filter, const std::vector<std::string>& attributes,
+                             const os::TCancelCounter* cancel, std::string& stopped) {
+  stopped.clear();
+  discovery::TDirectoryPaging paging(discovery::TDirectoryLimits{}, cancel);
   TLdapHandle ld = Connect(connection);
   std::vector<char*> names;
   for (const auto& name : attributes)
@@ -111,25 +123,26 @@ std::vector<os::TDirectoryEntry> TLdapDirectory::Search(const os::TDirectoryConn
 
   std::vector<os::TDirectoryEntry> entries;
   berval* cookie = nullptr;
-  do {
-    if (os::IsCancelled(cancel))
-      break;
-    LDAPControl* paging = nullptr;
-    int code = ldap_create_page_control(ld.get(), kPageSize, cookie, 0, &paging);
+  bool more = true;
+  while (more) {
+    LDAPControl* pageControl = nullptr;
+    int code = ldap_create_page_control(ld.get(), kPageSize, cookie, 0, &pageControl);
     ber_bvfree(cookie);
     cookie = nullptr;
     if (code != LDAP_SUCCESS)
       Fail(code, connection.Host, "paging");
-    LDAPControl* controls[] = {paging, nullptr};
+    LDAPControl* controls[] = {pageControl, nullptr};
     LDAPMessage* rawResult = nullptr;
     timeval timeout{kTimeoutSeconds, 0};
     code =
         ldap_search_ext_s(ld.get(), base.c_str(), LDAP_SCOPE_SUBTREE, filter.c_str(), names.data(),
                           0, controls, nullptr, &timeout, LDAP_NO_LIMIT, &rawResult);
-    ldap_control_free(paging);
+    ldap_control_free(pageControl);
     const TMessage result(rawResult);
     if (code != LDAP_SUCCESS)
       Fail(code, connection.Host, "the search");
+    const std::size_t before = entries.size();
+    std::size_t bytes = 0;
     for (LDAPMessage* entry = ldap_first_entry(ld.get(), result.get()); entry != nullptr;
          entry = ldap_next_entry(ld.get(), entry)) {
       os::TDirectoryEntry item;
@@ -142,10 +155,13 @@ std::vector<os::TDirectoryEntry> TLdapDirectory::Search(const os::TDirectoryConn
            name = ldap_next_attribute(ld.get(), entry, position)) {
         std::vector<std::string> values;
         if (berval** raw = ldap_get_values_len(ld.get(), entry, name)) {
-          for (berval** value = raw; *value != nullptr; ++value)
+          for (berval** value = raw; *value != nullptr; ++value) {
             values.emplace_back((*value)->bv_val, (*value)->bv_len);
+            bytes += (*value)->bv_len;
+          }
           ldap_value_free_len(raw);
         }
+        bytes += std::strlen(name);
         item.Attributes.emplace_back(name, std::move(values));
         ldap_memfree(name);
       }
@@ -171,7 +187,13 @@ std::vector<os::TDirectoryEntry> TLdapDirectory::Search(const os::TDirectoryConn
       }
       ldap_controls_free(returned);
     }
-  } while (cookie != nullptr);
+    // The server's cookie asks for the next page; the whole search stays within its limits.
+    more = paging.Next(entries.size() - before, bytes,
+                       cookie != nullptr ? std::string(cookie->bv_val, cookie->bv_len)
+                                         : std::string());
+  }
+  ber_bvfree(cookie);
+  stopped = paging.Stopped();
   return entries;
 }
 

@@ -16,6 +16,12 @@ public:
                                           const std::string& base, const std::string& filter,
                                           const std::vector<std::string>& attributes,
                                           const os::TCancelCounter* cancel) override;
+  // Reads page after page within discovery::TDirectoryLimits.
+  std::vector<os::TDirectoryEntry> SearchNoting(const os::TDirectoryConnection& connection,
+                                                const std::string& base, const std::string& filter,
+                                                const std::vector<std::string>& attributes,
+                                                const os::TCancelCounter* cancel,
+                                                std::string& stopped) override;
 };
 
 } // namespace ostrel::platform::linux_os

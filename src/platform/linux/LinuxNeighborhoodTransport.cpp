@@ -146,6 +146,30 @@ TLinuxNeighborhoodTransport::Collect(const os::TDiscoveryQuery& query) {
   return answers;
 }
 
+std::vector<os::TInterfaceNetwork>
+TLinuxNeighborhoodTransport::Networks(const std::string& interface) {
+  if (::if_nametoindex(interface.c_str()) == 0)
+    throw os::EDiscoveryError(fmt::format("there is no network interface '{}'", interface));
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0)
+    throw os::EDiscoveryError("cannot read the network interfaces");
+  std::vector<os::TInterfaceNetwork> networks;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+        entry->ifa_netmask == nullptr || interface != entry->ifa_name)
+      continue;
+    const auto host = [](const sockaddr* address) {
+      return net::TIPv4{ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr)};
+    };
+    networks.push_back({host(entry->ifa_addr), host(entry->ifa_netmask)});
+  }
+  ::freeifaddrs(list);
+  if (networks.empty())
+    throw os::EDiscoveryError(
+        fmt::format("the network interface '{}' has no IPv4 address", interface));
+  return networks;
+}
+
 std::optional<std::string> TLinuxNeighborhoodTransport::Fetch(net::TIPv4 address,
                                                               std::uint16_t port,
                                                               const std::string& request,

@@ -10,6 +10,7 @@ namespace ostrel::platform::linux_os {
 class TLinuxNeighborhoodTransport final : public os::INeighborhoodTransport {
 public:
   std::vector<os::TDiscoveryAnswer> Collect(const os::TDiscoveryQuery& query) override;
+  std::vector<os::TInterfaceNetwork> Networks(const std::string& interface) override;
   std::optional<std::string> Fetch(net::TIPv4 address, std::uint16_t port,
                                    const std::string& request, std::chrono::milliseconds timeout,
                                    const os::TCancelCounter* cancel) override;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <system_error>
@@ -46,12 +48,34 @@ std::string IdentityOf(const json& request) {
          '\n' + request.value("password", std::string());
 }
 
+// The helper's answers are read by type, never trusted: a field that is missing, of another
+// type or out of range reads as its default (json::value would raise for another type, and
+// get<> would cut a number down to size).
+template <typename TNumber> TNumber Number(const json& info, const char* key, TNumber fallback) {
+  const auto found = info.find(key);
+  if (found == info.end() || !found->is_number_integer())
+    return fallback;
+  if (found->is_number_unsigned()) {
+    const auto number = found->get<std::uint64_t>();
+    return std::in_range<TNumber>(number) ? static_cast<TNumber>(number) : fallback;
+  }
+  const auto number = found->get<std::int64_t>();
+  return std::in_range<TNumber>(number) ? static_cast<TNumber>(number) : fallback;
+}
+
 std::uint32_t U32(const json& info, const char* key) {
-  return info.value(key, 0U);
+  return Number<std::uint32_t>(info, key, 0U);
 }
 
 std::string Str(const json& info, const char* key) {
-  return info.value(key, std::string());
+  const auto found = info.find(key);
+  return found != info.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+const json& Member(const json& info, const char* key) {
+  static const json kNull;
+  const auto found = info.find(key);
+  return found != info.end() ? *found : kNull;
 }
 
 // libnetapi turns the "never" of an account's expiry (and an unset last logoff) into this
@@ -66,10 +90,13 @@ std::optional<os::TSid> SidOf(const json& value) {
   if (!value.is_object())
     return std::nullopt;
   os::TSid sid;
-  sid.Revision = static_cast<std::uint8_t>(value.value("revision", 1U));
-  sid.Authority = value.value("authority", std::uint64_t{0});
-  for (const auto& sub : value.value("subs", json::array()))
-    if (sub.is_number_unsigned())
+  sid.Revision = Number<std::uint8_t>(value, "revision", 1);
+  sid.Authority = Number<std::uint64_t>(value, "authority", 0);
+  const json& subs = Member(value, "subs");
+  if (!subs.is_array())
+    return sid;
+  for (const auto& sub : subs)
+    if (sub.is_number_unsigned() && sub.get<std::uint64_t>() <= 0xFFFFFFFFU)
       sid.SubAuthorities.push_back(sub.get<std::uint32_t>());
   return sid;
 }
@@ -234,7 +261,8 @@ std::uint32_t TLinuxNetApi::Send(const json& request, json& answer) {
   std::optional<json> reply;
   if (WriteHelperMessage(helper->Requests.Get(), request, deadline))
     reply = ReadHelperMessage(helper->Answers.Get(), deadline);
-  if (!reply || !(*reply)["status"].is_number_unsigned()) {
+  if (!reply || !(*reply)["status"].is_number_unsigned() ||
+      (*reply)["status"].get<std::uint64_t>() > 0xFFFFFFFFU) {
     const bool late = deadline.Passed();
     Release(std::move(helper), false);
     return late ? os::kNetTimeout : kNetHelperFailed;
@@ -289,11 +317,11 @@ std::uint32_t TLinuxNetApi::ServerGetInfo101(const std::string& server, os::TSer
   if (status != os::kNetSuccess)
     return status;
   info.PlatformId = U32(fields, "platform_id");
-  info.Name = fields.value("name", std::string());
+  info.Name = Str(fields, "name");
   info.VersionMajor = U32(fields, "version_major");
   info.VersionMinor = U32(fields, "version_minor");
   info.Type = U32(fields, "type");
-  info.Comment = fields.value("comment", std::string());
+  info.Comment = Str(fields, "comment");
   return status;
 }
 
@@ -305,8 +333,8 @@ std::uint32_t TLinuxNetApi::WkstaGetInfo(const std::string& server, std::uint32_
   if (status != os::kNetSuccess)
     return status;
   info.PlatformId = U32(fields, "platform_id");
-  info.ComputerName = fields.value("computer_name", std::string());
-  info.LanGroup = fields.value("lan_group", std::string());
+  info.ComputerName = Str(fields, "computer_name");
+  info.LanGroup = Str(fields, "lan_group");
   info.VersionMajor = U32(fields, "version_major");
   info.VersionMinor = U32(fields, "version_minor");
   return status;
@@ -329,7 +357,7 @@ std::uint32_t TLinuxNetApi::RemoteTOD(const std::string& server, os::TTimeOfDayI
   info.Mins = U32(fields, "mins");
   info.Secs = U32(fields, "secs");
   info.Hunds = U32(fields, "hunds");
-  info.Timezone = fields.value("timezone", -1);
+  info.Timezone = Number<std::int32_t>(fields, "timezone", -1);
   info.TInterval = U32(fields, "tinterval");
   info.Day = U32(fields, "day");
   info.Month = U32(fields, "month");
@@ -354,7 +382,7 @@ std::uint32_t TLinuxNetApi::CallForEntries(const std::string& server, json reque
   for (const auto& fields : rows)
     if (fields.is_object())
       entries.push_back(row(fields));
-  resumeHandle = answer.value("resume", 0U);
+  resumeHandle = U32(answer, "resume");
   return status;
 }
 
@@ -398,7 +426,7 @@ std::uint32_t TLinuxNetApi::UserEnum(const std::string& server, std::uint32_t fi
                               NeverAs(U32(fields, "acct_expires"), os::kNetTimeNever);
                           user.NumLogons = U32(fields, "num_logons");
                           user.UserId = U32(fields, "user_id");
-                          user.Sid = SidOf(fields.value("sid", json()));
+                          user.Sid = SidOf(Member(fields, "sid"));
                           return user;
                         });
 }
@@ -410,7 +438,7 @@ std::uint32_t TLinuxNetApi::UserModalsGet2(const std::string& server, os::TUserM
   if (status != os::kNetSuccess)
     return status;
   info.DomainName = Str(fields, "domain_name");
-  info.DomainId = SidOf(fields.value("domain_id", json()));
+  info.DomainId = SidOf(Member(fields, "domain_id"));
   return status;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/NetApiProtocol.h"
 
+#include "core/text/BoundedJson.h"
+
 namespace ostrel::platform::linux_os {
 
 std::optional<std::string> EncodeHelperFrame(const nlohmann::json& message) {
@@ -28,7 +30,7 @@ DecodeHelperFrameLength(std::span<const std::uint8_t, kHelperFrameHeaderSize> he
 }
 
 std::optional<nlohmann::json> DecodeHelperMessage(std::string_view body) {
-  auto message = nlohmann::json::parse(body, nullptr, false);
+  auto message = text::ParseBoundedJson(body);
   if (message.is_discarded() || !message.is_object())
     return std::nullopt;
   return message;

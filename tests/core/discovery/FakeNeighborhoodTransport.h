@@ -25,6 +25,12 @@ public:
 
   std::function<std::vector<os::TDiscoveryAnswer>(const os::TDiscoveryQuery&)> OnCollect;
   std::function<std::optional<std::string>(const TFetch&)> OnFetch;
+  // The interface's networks; every address unless a test narrows them.
+  std::vector<os::TInterfaceNetwork> InterfaceNetworks = {{net::TIPv4{}, net::TIPv4{}}};
+
+  std::vector<os::TInterfaceNetwork> Networks(const std::string&) override {
+    return InterfaceNetworks;
+  }
 
   std::vector<os::TDiscoveryAnswer> Collect(const os::TDiscoveryQuery& query) override {
     {

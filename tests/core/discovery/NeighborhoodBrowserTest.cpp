@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 namespace ostrel::discovery {
 namespace {
@@ -79,7 +80,8 @@ protected:
                              "LOCATION: http://192.0.2.99:80/description.xml\r\n\r\n")};
       case 137: {
         std::string answer = "12348580000000010000000020434b414141414141414141414141414141414141"
-                             "41414141414141414141414100002000010003f48000060000c000020b";
+                             "41414141414141414141414100002000010003f4800006" +
+                             NetBIOSListed;
         std::string bytes;
         for (std::size_t i = 0; i < answer.size(); i += 2)
           bytes += static_cast<char>(std::stoi(answer.substr(i, 2), nullptr, 16));
@@ -119,6 +121,7 @@ protected:
   ostrel::test::TFakeNodeStatusTransport NodeStatus;
   ostrel::test::TFakeResolver Resolver;
   std::string ResolveXAddr;
+  std::string NetBIOSListed = "0000c000020b"; // flags and the address the name answer lists
   std::mutex ProgressLock;
   std::vector<std::pair<int, int>> Progress;
 };
@@ -162,6 +165,43 @@ TEST_F(NeighborhoodBrowserTest, DescriptionsAreReadOnlyFromTheHostThatAnswered) 
   ASSERT_GE(found.size(), 2U);
   EXPECT_EQ(found[1].Addresses, std::vector<net::TIPv4>{Lab(31)});
   EXPECT_EQ(found[1].Name, "");
+}
+
+// Answers come over UDP from sources anyone can forge, and may name any address: only
+// addresses on the interface's networks are asked, fetched from or listed.
+TEST_F(NeighborhoodBrowserTest, OnlyAddressesOnTheInterfacesNetworksAreAskedOrListed) {
+  Transport.InterfaceNetworks = {{Lab(1), net::TIPv4::FromOctets(255, 255, 255, 240)}};
+  NetBIOSListed = "0000cb007105"; // the NetBIOS node at .11 names 203.0.113.5 as its own
+  const TNetworkWorkgroups found = Browse();
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].Addresses, std::vector<net::TIPv4>{Lab(11)});
+  EXPECT_EQ(NodeStatus.Asked, std::vector<net::TIPv4>{Lab(11)});
+  EXPECT_TRUE(Transport.Fetches().empty()) << "fetched from a host off the interface's networks";
+}
+
+// However many devices answer and however slowly their descriptions come, the browse ends
+// within its Timeout and a small margin: no fetch starts after the deadline.
+TEST_F(NeighborhoodBrowserTest, SlowDescriptionsDoNotStretchTheBrowse) {
+  Transport.OnCollect = [](const TDiscoveryQuery& query) -> std::vector<TDiscoveryAnswer> {
+    std::vector<TDiscoveryAnswer> answers;
+    if (query.Port != 1900)
+      return answers;
+    for (int device = 100; device < 164; ++device)
+      answers.push_back(TFakeNeighborhoodTransport::Answer(
+          Lab(device), "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nLOCATION: http://" +
+                           net::IPv4ToStr(Lab(device)) + ":80/d.xml\r\n\r\n"));
+    return answers;
+  };
+  Transport.OnFetch = [](const TFakeNeighborhoodTransport::TFetch&) -> std::optional<std::string> {
+    std::this_thread::sleep_for(std::chrono::milliseconds{400});
+    return std::nullopt;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const TNetworkWorkgroups found = Browse(); // Timeout 1 s
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(found.size(), 64U) << "every device is listed, with or without its description";
+  EXPECT_LT(took, std::chrono::milliseconds{2200});
+  EXPECT_LT(Transport.Fetches().size(), 64U);
 }
 
 TEST_F(NeighborhoodBrowserTest, AnInterfaceThatCannotSendIsAnError) {

@@ -108,6 +108,8 @@ TEST(NeighborhoodScanTest, PutsBareRecordsAndListsTheirAddresses) {
   known.IPv4Address = "192.0.2.11";
   known.Name = "old name";
   known.OS = "old OS";
+  known.Desc = "typed in by hand";
+  known.MACAddress = "00-11-22-33-44-55";
   std::int64_t count = 0;
   list.AddDevice(-1, known, false, count);
 
@@ -130,12 +132,15 @@ TEST(NeighborhoodScanTest, PutsBareRecordsAndListsTheirAddresses) {
   EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 2, 3, 4}));
   const auto devices = list.Snapshot();
   ASSERT_EQ(devices.size(), 4U);
-  // The known device is replaced by the bare record; the range scan fills it again.
+  // The bare record only fills what the known device lacks: what was typed in or found by a
+  // scan stays.
   EXPECT_EQ(devices[0].MachineName, "LABPC01");
-  EXPECT_EQ(devices[0].Desc, "Lab, first floor");
-  EXPECT_EQ(devices[0].Name, "");
-  EXPECT_EQ(devices[0].OS, "");
+  EXPECT_EQ(devices[0].Desc, "typed in by hand");
+  EXPECT_EQ(devices[0].Name, "old name");
+  EXPECT_EQ(devices[0].OS, "old OS");
+  EXPECT_EQ(devices[0].MACAddress, "00-11-22-33-44-55");
   EXPECT_TRUE(devices[0].Modified);
+  EXPECT_EQ(devices[1].Desc, "");
   EXPECT_EQ(devices[1].MachineName, "TWOHOMED");
   EXPECT_EQ(devices[2].MachineName, "TWOHOMED");
   EXPECT_EQ(devices[2].IPv4Address, "192.0.2.41");

@@ -367,6 +367,18 @@ TEST(JournalFile, HeaderThenOneLinePerEntryWithQuotedValues) {
                 "updated;\"Update; \"\"preview\"\"\"\r\n");
 }
 
+// Descriptions and details come from the remote machine's logs (a user name an attacker chose
+// in a failed logon): a spreadsheet must not run any of them as a formula.
+TEST(JournalFile, ValuesASpreadsheetWouldRunAreGuarded) {
+  const auto settings = model::FixedFormatSettings();
+  const os::TEventRecords records = {{4625, TEventKind::ekLoginFail, At(15, 9, 30), "@source",
+                                      "=HYPERLINK(\"http://x/\")", "+cmd|' /C calc'!A0"}};
+  const std::string text = JournalText(records, settings);
+  EXPECT_NE(text.find(";'@source;\"'=HYPERLINK(\"\"http://x/\"\")\";'+cmd|' /C calc'!A0\r\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(JournalTree, EntriesAreGroupedUnderTheDayOfTheirFirstEntry) {
   os::TEventRecords records(4);
   records[0].Timestamp = At(15, 9);

@@ -262,5 +262,23 @@ TEST(PageTablesTest, ExportKeepsEveryRowsColumnsWhateverTheValuesHold) {
   EXPECT_EQ(ExportText({}), "");
 }
 
+// Values come from the peer (share comments, process names, event texts): a spreadsheet must
+// open the export without running any of them as a formula, and numbers stay numbers.
+TEST(PageTablesTest, ExportGuardsFormulasLikeTheDeviceList) {
+  const TPageTable table{
+      {{"Name", 0, false}, {"Comment", 0, false}},
+      {{"=HYPERLINK(\"http://x/\")", "+cmd|' /C calc'!A0"}, {"@SUM(A1)", "-1"}, {"\t=1", "a=b"}}};
+  const std::string text = ExportText(table);
+  EXPECT_EQ(text, "Name;Comment\r\n"
+                  "\"'=HYPERLINK(\"\"http://x/\"\")\";'+cmd|' /C calc'!A0\r\n"
+                  "'@SUM(A1);-1\r\n"
+                  "'\t=1;a=b\r\n");
+  const auto records = devices::SplitRecords(text, ';');
+  ASSERT_EQ(records.size(), 4U);
+  for (std::size_t row = 0; row < table.Rows.size(); ++row)
+    for (std::size_t column = 0; column < 2; ++column)
+      EXPECT_EQ(devices::UnguardFormula(records[row + 1][column]), table.Rows[row][column]);
+}
+
 } // namespace
 } // namespace ostrel::explorer

@@ -1,4 +1,5 @@
 #include "core/lookup/VirusTotal.h"
+#include "core/lookup/ExternalAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,18 @@ TEST(VirusTotalTest, WithoutAKeyNothingIsSent) {
   EXPECT_THROW((void)api.reportDomain("example.com"), EVirusTotalKeyMissing);
   EXPECT_THROW((void)api.reportURL("http://a/", false), EVirusTotalKeyMissing);
   EXPECT_TRUE(http.Requests.empty());
+}
+
+// A service (or whoever answers in its place) that nests a value a million times deep: the
+// answer is refused as a whole, instead of exhausting the stack when a value is turned to text.
+TEST(VirusTotalTest, DeeplyNestedAnswersAreRefused) {
+  const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+  const auto report = ParseDomainReport(R"({"response_code": 1, "verbose_msg": )" + deep + "}");
+  EXPECT_EQ(report.response_code, 0);
+  EXPECT_TRUE(report.verbose_msg.empty());
+  const auto urls = ParseURLReports(R"([{"response_code": 1, "url": )" + deep + "}]", 1);
+  EXPECT_TRUE(urls.empty());
+  EXPECT_THROW((void)ParseExternalAddress(R"({"ip": )" + deep + "}"), EExternalAddressError);
 }
 
 TEST(VirusTotalTest, ReadsDatesInUtc) {

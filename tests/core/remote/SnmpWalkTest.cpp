@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace ostrel::remote {
 namespace {
 
@@ -90,7 +93,9 @@ TEST_F(SnmpWalkTest, WalksThatCannotFinish) {
   EXPECT_EQ(Agent.Requests, 2) << "an agent that does not move on is left at once";
 
   Agent.Stuck.reset();
-  walk = Query.Walk("192.0.2.62", "1.3.6.1.2.1.25.4.2.1.2", "public", 2);
+  TSnmpWalkLimits twoRows;
+  twoRows.MaxRows = 2;
+  walk = Query.Walk("192.0.2.62", "1.3.6.1.2.1.25.4.2.1.2", "public", twoRows);
   EXPECT_EQ(walk.End, TSnmpWalkEnd::TooMany);
   EXPECT_EQ(walk.Rows.size(), 2U);
 
@@ -98,6 +103,46 @@ TEST_F(SnmpWalkTest, WalksThatCannotFinish) {
   EXPECT_EQ(Query.Walk("pc01", "1.3.6.1.2.1", "public").End, TSnmpWalkEnd::BadInput);
   EXPECT_EQ(Query.Walk("192.0.2.62", "1.3.x", "public").End, TSnmpWalkEnd::BadInput);
   EXPECT_EQ(Agent.Requests, 0);
+}
+
+// An agent that answers every step at once, each with a large value, for ever: the walk stops
+// at its byte, time or cancel limit, keeps the rows read and says which limit ended it.
+TEST_F(SnmpWalkTest, EndlessAnswersStopAtTheWalksLimitsWithTheRowsRead) {
+  using namespace std::chrono_literals;
+  for (std::uint32_t row = 1; row <= 400; ++row)
+    Agent.Mib[Oid(("1.3.6.1.2.1.25.4.2.1.2.1000" + std::to_string(row)).c_str())] =
+        TFakeSnmpAgent::Bytes(std::vector<std::uint8_t>(60000, 'x'));
+
+  TSnmpWalkLimits bytes;
+  bytes.MaxBytes = 1'000'000;
+  auto walk = Query.Walk("192.0.2.62", "1.3.6.1.2.1.25.4.2.1.2", "public", bytes);
+  EXPECT_EQ(walk.End, TSnmpWalkEnd::TooLarge);
+  ASSERT_GE(walk.Rows.size(), 10U);
+  EXPECT_LE(walk.Rows.size(), 21U);
+  EXPECT_EQ(walk.Rows.front().Value.Bytes, (std::vector<std::uint8_t>{'i', 'n', 'i', 't'}));
+
+  TSnmpWalkLimits time;
+  time.MaxTime = 150ms;
+  Agent.OnRequest = [] { std::this_thread::sleep_for(10ms); };
+  const auto start = std::chrono::steady_clock::now();
+  walk = Query.Walk("192.0.2.62", "1.3.6.1.2.1.25.4.2.1.2", "public", time);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(walk.End, TSnmpWalkEnd::TooLong);
+  EXPECT_GE(walk.Rows.size(), 2U);
+  EXPECT_LE(walk.Rows.size(), 16U);
+
+  os::TCancelCounter cancel{0};
+  TSnmpWalkLimits cancellable;
+  cancellable.Cancel = &cancel;
+  Agent.Requests = 0;
+  Agent.OnRequest = [&] {
+    if (Agent.Requests == 5)
+      cancel = 1;
+  };
+  walk = Query.Walk("192.0.2.62", "1.3.6.1.2.1.25.4.2.1.2", "public", cancellable);
+  EXPECT_EQ(walk.End, TSnmpWalkEnd::Cancelled);
+  EXPECT_EQ(walk.Rows.size(), 5U) << "the answer in flight is kept, then no further step";
+  EXPECT_EQ(Agent.Requests, 5);
 }
 
 TEST_F(SnmpWalkTest, GetNextNamesTheFollowingObject) {

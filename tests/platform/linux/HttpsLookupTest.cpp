@@ -82,6 +82,26 @@ TEST_F(HttpsLookupTest, ACertificateFromAnotherAuthorityIsRefused) {
   EXPECT_TRUE(rogue.Requests().empty()); // nothing was sent over the refused connection
 }
 
+// An answer over the size limit: the error names the service without the key in the query.
+TEST_F(HttpsLookupTest, AnOversizedAnswersErrorDoesNotShowTheKey) {
+  THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey, [](const THttpTestRequest&) {
+    return THttpTestResponse{200, std::string(4096, 'x')};
+  });
+  TCurlOptions options;
+  options.CaFile = FCerts.CaCert.string();
+  options.TimeoutMs = 5000;
+  options.MaxBody = 1024;
+  TCurlHttpClient client(options);
+  try {
+    (void)client.Send({server.BaseUrl() + "/vtapi/v2/ip-address/report?ip=1&apikey=secret", {}});
+    ADD_FAILURE() << "no error";
+  } catch (const os::EHttpError& error) {
+    const std::string text = error.what();
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("/vtapi/v2/ip-address/report"), std::string::npos) << text;
+  }
+}
+
 TEST_F(HttpsLookupTest, SendsMultipartFormsAndAFilePart) {
   THttpsTestServer server(FCerts.ServerCert, FCerts.ServerKey, [](const THttpTestRequest&) {
     return THttpTestResponse{200, "{}"};

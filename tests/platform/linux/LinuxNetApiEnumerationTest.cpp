@@ -69,5 +69,34 @@ TEST_F(LinuxNetApiEnumerationTest, BrokenAndUnknownAnswers) {
   EXPECT_EQ(Api.FileClose("\\\\files", 7), 50U);
 }
 
+// The helper runs libnetapi against a remote server; its answers are read by type.
+TEST_F(LinuxNetApiEnumerationTest, FieldsOfTheWrongTypeReadAsTheirDefaults) {
+  os::TServerInfo101 info;
+  ASSERT_EQ(Api.ServerGetInfo101("\\\\files", info), os::kNetSuccess);
+  EXPECT_EQ(info.Name, "");
+  EXPECT_EQ(info.PlatformId, 0U);
+  EXPECT_EQ(info.VersionMajor, 0U);
+  EXPECT_EQ(info.VersionMinor, 0U) << "a number past 32 bits is not cut down";
+  EXPECT_EQ(info.Type, 3U);
+  EXPECT_EQ(info.Comment, "");
+
+  std::vector<os::TNetUserInfo> users;
+  std::uint32_t resume = 9;
+  ASSERT_EQ(Api.UserEnum("\\\\files", os::kFilterNormalAccount, users, resume), os::kNetSuccess);
+  EXPECT_EQ(resume, 0U);
+  ASSERT_EQ(users.size(), 1U);
+  EXPECT_EQ(users[0].Name, "");
+  EXPECT_EQ(users[0].FullName, "Bob");
+  EXPECT_EQ(users[0].Flags, 0U);
+  EXPECT_EQ(users[0].UserId, 0U);
+  ASSERT_TRUE(users[0].Sid);
+  EXPECT_EQ(*users[0].Sid, (os::TSid{1, 0, {21, 7}}));
+
+  std::vector<os::TLocalGroupInfo1> groups;
+  resume = 0;
+  EXPECT_EQ(Api.LocalGroupEnum("\\\\files", groups, resume), kNetHelperFailed)
+      << "a status past 32 bits";
+}
+
 } // namespace
 } // namespace ostrel::platform::linux_os

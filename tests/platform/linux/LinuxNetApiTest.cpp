@@ -49,6 +49,8 @@ TEST(NetApiProtocolTest, FramesRoundTripAndBadFramesAreRejected) {
   EXPECT_TRUE(DecodeHelperFrameLength(std::array<std::uint8_t, 4>{0x00, 0x40, 0x00, 0x00}));
   for (const std::string_view body : {"", "[1,2]", "\"text\"", "{\"op\":", "{} trailing"})
     EXPECT_FALSE(DecodeHelperMessage(body)) << body;
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  EXPECT_FALSE(DecodeHelperMessage("{\"entries\":" + deep + "}")) << "nested too deep";
 }
 
 TEST(LinuxNetApiTest, AStalledCallEndsAtItsDeadlineAndTheNextCallWorks) {

@@ -50,7 +50,41 @@ std::string DomainToBaseDn(std::string_view domain) {
   return dn;
 }
 
-std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer) {
+namespace {
+
+bool IsHostLabelChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+// A host name inside `domain`: plain labels, and the domain's labels at its end.
+bool IsHostInDomain(std::string_view host, std::string_view domain) {
+  while (!domain.empty() && domain.back() == '.')
+    domain.remove_suffix(1);
+  if (!host.empty() && host.back() == '.')
+    host.remove_suffix(1);
+  if (domain.empty() || host.size() <= domain.size() + 1 || host.size() > 253)
+    return false;
+  const std::string_view tail = host.substr(host.size() - domain.size() - 1);
+  if (tail.front() != '.' || !settings::SameText(tail.substr(1), domain))
+    return false;
+  std::size_t label = 0;
+  for (const char c : host) {
+    if (c == '.') {
+      if (label == 0)
+        return false;
+      label = 0;
+    } else if (!IsHostLabelChar(c) || ++label > 63) {
+      return false;
+    }
+  }
+  return label > 0;
+}
+
+} // namespace
+
+std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer,
+                                             std::string_view domain) {
   struct TTarget {
     std::string Host;
     std::uint16_t Priority = 0;
@@ -61,9 +95,13 @@ std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answe
   if (!message || !message->Response || (message->Flags & 0x0F) != 0)
     return {};
   for (const auto& record : message->Records)
-    if (record.Type == static_cast<std::uint16_t>(TDnsType::SRV) && !record.Target.empty() &&
-        record.Target != ".")
-      targets.push_back({record.Target, record.Priority, record.Weight});
+    if (record.Type == static_cast<std::uint16_t>(TDnsType::SRV) &&
+        IsHostInDomain(record.Target, domain)) {
+      std::string host = record.Target;
+      if (host.back() == '.')
+        host.pop_back();
+      targets.push_back({std::move(host), record.Priority, record.Weight});
+    }
   std::stable_sort(targets.begin(), targets.end(), [](const TTarget& a, const TTarget& b) {
     return a.Priority != b.Priority ? a.Priority < b.Priority : a.Weight > b.Weight;
   });
@@ -106,17 +144,8 @@ void TVarlo_AD::ResolveDomain() {
 std::vector<TADObject> TVarlo_AD::Read(const std::string& filter, TADObjectType type,
                                        const std::vector<std::string>& attributes,
                                        const os::TCancelCounter* cancel) {
-  ResolveDomain();
   os::TDirectoryConnection connection;
-  connection.Host = Server;
-  if (connection.Host.empty() && Locator != nullptr) {
-    const auto controllers =
-        DomainControllersOf(Locator->QuerySrv("_ldap._tcp.dc._msdcs." + ADDatabase));
-    if (!controllers.empty())
-      connection.Host = controllers.front();
-  }
-  if (connection.Host.empty())
-    connection.Host = ADDatabase; // the domain's own address records name its controllers
+  connection.Host = ChooseServer();
   connection.Ldaps = Ldaps;
   connection.CaFile = CaFile;
   // A user without a password logs on as the caller (Kerberos), never with an empty password.
@@ -125,12 +154,27 @@ std::vector<TADObject> TVarlo_AD::Read(const std::string& filter, TADObjectType 
     connection.User =
         User.find_first_of("@=\\") == std::string::npos ? User + "@" + ADDatabase : User;
     connection.Password = Password;
+    if (ServerChosen)
+      ServerChosen(connection.Host);
   }
   std::vector<TADObject> objects;
-  for (const auto& entry :
-       FDirectory.Search(connection, DomainToBaseDn(ADDatabase), filter, attributes, cancel))
+  for (const auto& entry : FDirectory.SearchNoting(connection, DomainToBaseDn(ADDatabase), filter,
+                                                   attributes, cancel, FStopped))
     objects.push_back(EntryToObject(entry, type));
   return objects;
+}
+
+std::string TVarlo_AD::ChooseServer() {
+  ResolveDomain();
+  if (!Server.empty())
+    return Server;
+  if (Locator != nullptr) {
+    const auto controllers =
+        DomainControllersOf(Locator->QuerySrv("_ldap._tcp.dc._msdcs." + ADDatabase), ADDatabase);
+    if (!controllers.empty())
+      return controllers.front();
+  }
+  return ADDatabase; // the domain's own address records name its controllers
 }
 
 void TVarlo_AD::RefreshDomain(const os::TCancelCounter* cancel) {

@@ -4,6 +4,7 @@
 #include "core/os/Directory.h"
 #include "core/os/SrvLookup.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,8 +14,13 @@ namespace ostrel::discovery {
 // "lab.example" -> "DC=lab,DC=example".
 [[nodiscard]] std::string DomainToBaseDn(std::string_view domain);
 
-// The domain controllers an SRV answer names, best first: lowest priority, then highest weight.
-[[nodiscard]] std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer);
+// The domain controllers an SRV answer for `domain` names, best first: lowest priority, then
+// highest weight. The answer can come from anyone on the path, so a target is taken only when it
+// is a host name inside the domain (it ends with "." + domain, any case) made of letters,
+// digits, "-" and "_" between single dots: no name elsewhere, and no raw label bytes ("/",
+// ":", "@", "?") that would change the URL the directory connects to.
+[[nodiscard]] std::vector<std::string> DomainControllersOf(std::span<const std::uint8_t> answer,
+                                                           std::string_view domain);
 
 // A directory entry as an object: binary SIDs and GUIDs as their texts, times and numbers as
 // the directory wrote them, one property per value.
@@ -37,6 +43,14 @@ public:
   // Finds the domain controllers (_ldap._tcp.dc._msdcs.DOMAIN) when no server is set.
   os::ISrvLookup* Locator = nullptr;
 
+  // Told the server before every connection that sends a password, so that the user sees
+  // where it goes (the command line prints it, the dialog shows it).
+  std::function<void(const std::string& server)> ServerChosen;
+
+  // The server that a refresh connects to: Server when set, else the best domain controller
+  // of the domain's service records (DomainControllersOf), else the domain's own name.
+  [[nodiscard]] std::string ChooseServer();
+
   void RefreshDomain(const os::TCancelCounter* cancel = nullptr);
   void RefreshComputers(const os::TCancelCounter* cancel = nullptr);
   void RefreshUsers(const os::TCancelCounter* cancel = nullptr);
@@ -47,6 +61,9 @@ public:
   [[nodiscard]] const std::vector<TADObject>& Computers() const { return FComps; }
   [[nodiscard]] const std::vector<TADObject>& Users() const { return FUsers; }
   [[nodiscard]] const std::vector<TADObject>& Groups() const { return FGroups; }
+  // Why the last refresh read only part of the directory (os::IDirectory::SearchNoting);
+  // empty when it read everything.
+  [[nodiscard]] const std::string& Stopped() const { return FStopped; }
 
 private:
   // "CORP\user" with no domain set: the part before "\" becomes the domain.
@@ -60,6 +77,7 @@ private:
   std::vector<TADObject> FComps;
   std::vector<TADObject> FUsers;
   std::vector<TADObject> FGroups;
+  std::string FStopped;
 };
 
 } // namespace ostrel::discovery

@@ -21,9 +21,23 @@ struct TBrowseContext {
   std::string Interface;
   std::chrono::milliseconds Timeout{3000};
   const os::TCancelCounter* Cancel = nullptr;
+  // The interface's networks. Answers come over UDP and their sources can be forged, so an
+  // address an answer gives (its source, or one it names) is asked, fetched from or listed only
+  // when it lies in one of these.
+  std::vector<os::TInterfaceNetwork> Networks;
+  // When the whole browse must be over: the start plus Timeout.
+  std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + Timeout;
 };
 
-// Each browse ends within about its context's Timeout and raises os::EDiscoveryError only when
+// True when the address lies in one of the context's networks (and is no 0.0.0.0).
+[[nodiscard]] bool IsOnInterface(const TBrowseContext& context, net::TIPv4 address);
+// The time a step may use: `share`, but no more than is left before the deadline (zero when
+// none is left: the step is not started).
+[[nodiscard]] std::chrono::milliseconds StepTime(const TBrowseContext& context,
+                                                 std::chrono::milliseconds share);
+
+// Each browse ends within its context's Timeout plus a small margin (one node-status exchange
+// for NetBIOS, which starts none after the deadline) and raises os::EDiscoveryError only when
 // it could not send at all.
 [[nodiscard]] std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context);
 [[nodiscard]] std::vector<TNeighborSighting> BrowseMdns(const TBrowseContext& context);

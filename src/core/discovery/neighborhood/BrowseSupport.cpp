@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <random>
@@ -43,6 +44,19 @@ void RunBounded(std::size_t count, std::size_t parallel,
       for (std::size_t i = next++; i < count; i = next++)
         work(i);
     });
+}
+
+bool IsOnInterface(const TBrowseContext& context, net::TIPv4 address) {
+  return address.Value != 0 &&
+         std::ranges::any_of(context.Networks, [address](const os::TInterfaceNetwork& network) {
+           return network.Contains(address);
+         });
+}
+
+std::chrono::milliseconds StepTime(const TBrowseContext& context, std::chrono::milliseconds share) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      context.Deadline - std::chrono::steady_clock::now());
+  return std::clamp(left, std::chrono::milliseconds::zero(), share);
 }
 
 std::chrono::milliseconds Share(std::chrono::milliseconds total, int percent) {

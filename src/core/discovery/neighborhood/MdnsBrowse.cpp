@@ -36,6 +36,8 @@ TAnswers Ask(const TBrowseContext& context, const std::vector<std::string>& name
   query.Cancel = context.Cancel;
   TAnswers answers;
   for (const auto& answer : context.Transport.Collect(query)) {
+    if (!IsOnInterface(context, answer.From))
+      continue;
     auto message = DecodeDnsMessage(answer.Bytes);
     if (message && message->Response && message->Id == id)
       answers.Messages.emplace_back(answer.From, std::move(*message));
@@ -55,17 +57,20 @@ std::vector<TNeighborSighting> BrowseMdns(const TBrowseContext& context) {
         types.insert(record.Target);
 
   std::vector<TNeighborSighting> sightings;
-  if (types.empty() || os::IsCancelled(context.Cancel))
+  const auto listen = StepTime(context, Share(context.Timeout, 45));
+  if (types.empty() || os::IsCancelled(context.Cancel) ||
+      listen <= std::chrono::milliseconds::zero())
     return sightings;
-  const auto answers = Ask(context, std::vector<std::string>(types.begin(), types.end()),
-                           Share(context.Timeout, 45));
+  const auto answers = Ask(context, std::vector<std::string>(types.begin(), types.end()), listen);
 
   // host name -> addresses, instance -> host, across every answer.
   std::map<std::string, std::set<std::uint32_t>> hostAddresses;
   std::map<std::string, std::string> instanceHost;
   for (const auto& [from, message] : answers.Messages)
     for (const auto& record : message.Records) {
-      if (record.Type == static_cast<std::uint16_t>(TDnsType::A) && record.Address.Value != 0)
+      // A record may name any address; only those on the interface's networks are listed.
+      if (record.Type == static_cast<std::uint16_t>(TDnsType::A) &&
+          IsOnInterface(context, record.Address))
         hostAddresses[record.Name].insert(record.Address.Value);
       else if (record.Type == static_cast<std::uint16_t>(TDnsType::SRV))
         instanceHost[record.Name] = record.Target;

@@ -29,8 +29,11 @@ std::vector<TNeighborSighting> BrowseNetBIOS(const TBrowseContext& context,
     if (!addresses)
       continue;
     // The node that answered is the one we can reach; the addresses it lists are its others.
+    // Only those on the interface's networks are asked: an answer may name any address.
+    if (!IsOnInterface(context, answer.From))
+      continue;
     for (const net::TIPv4 address : *addresses)
-      if (nodes.size() < kMaxNodes && address.Value != 0)
+      if (nodes.size() < kMaxNodes && IsOnInterface(context, address))
         nodes.insert(address.Value);
     if (nodes.size() < kMaxNodes)
       nodes.insert(answer.From.Value);
@@ -42,7 +45,9 @@ std::vector<TNeighborSighting> BrowseNetBIOS(const TBrowseContext& context,
     TNeighborSighting& sighting = sightings[i];
     sighting.Address = net::TIPv4{list[i]};
     sighting.Source = TNeighborSource::NetBIOS;
-    if (os::IsCancelled(context.Cancel))
+    // No node status starts after the browse's deadline.
+    if (os::IsCancelled(context.Cancel) ||
+        StepTime(context, context.Timeout) <= std::chrono::milliseconds::zero())
       return;
     try {
       const probes::TNetBIOSInfo info =
@@ -60,6 +65,9 @@ std::vector<TNeighborSighting> BrowseNetBIOS(const TBrowseContext& context,
       if (!sighting.Workgroup.empty())
         workgroups.insert(sighting.Workgroup);
     for (const auto& workgroup : workgroups) {
+      if (os::IsCancelled(context.Cancel) ||
+          StepTime(context, context.Timeout) <= std::chrono::milliseconds::zero())
+        break;
       std::vector<os::TBrowsedServer> servers;
       if (serverList->ServerEnum(workgroup, servers) != 0)
         continue;

@@ -27,7 +27,8 @@ std::vector<TNeighborSighting> BrowseSsdp(const TBrowseContext& context) {
   for (const auto& answer : context.Transport.Collect(search)) {
     const auto decoded = DecodeSsdpAnswer(
         std::string_view(reinterpret_cast<const char*>(answer.Bytes.data()), answer.Bytes.size()));
-    if (!decoded || (devices.size() >= kMaxSsdpDevices && !devices.contains(answer.From.Value)))
+    if (!decoded || !IsOnInterface(context, answer.From) ||
+        (devices.size() >= kMaxSsdpDevices && !devices.contains(answer.From.Value)))
       continue;
     auto [slot, added] = devices.try_emplace(answer.From.Value, *decoded);
     const auto url = ParseHttpUrl(decoded->Location);
@@ -46,12 +47,15 @@ std::vector<TNeighborSighting> BrowseSsdp(const TBrowseContext& context) {
     sighting.Description = answer.Server;
     try {
       const auto url = ParseHttpUrl(answer.Location);
-      // Descriptions are read only from the host that answered.
-      if (!url || url->Host != net::IPv4ToStr(sighting.Address) || os::IsCancelled(context.Cancel))
+      // Descriptions are read only from the host that answered (on the interface's networks),
+      // by GET, at most kMaxFetchBytes, within the browse's time.
+      const auto fetchTime = StepTime(context, fetchTimeout);
+      if (!url || url->Host != net::IPv4ToStr(sighting.Address) ||
+          os::IsCancelled(context.Cancel) || fetchTime <= std::chrono::milliseconds::zero())
         return;
       const auto reply = context.Transport.Fetch(sighting.Address, url->Port,
-                                                 EncodeHttpRequest("GET", *url, "", ""),
-                                                 fetchTimeout, context.Cancel);
+                                                 EncodeHttpRequest("GET", *url, "", ""), fetchTime,
+                                                 context.Cancel);
       const auto http = reply ? DecodeHttpAnswer(*reply) : std::nullopt;
       const auto device =
           http && http->Status == 200 ? DecodeUpnpDescription(http->Body) : std::nullopt;

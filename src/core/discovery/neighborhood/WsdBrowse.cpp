@@ -52,7 +52,9 @@ std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context) 
   // One entry per endpoint; a device answers each copy of the probe.
   std::map<std::string, TFound> found;
   for (const auto& answer : context.Transport.Collect(probe)) {
-    const auto matches = DecodeWsdMatches(Text(answer.Bytes), probeId);
+    const auto matches = IsOnInterface(context, answer.From)
+                             ? DecodeWsdMatches(Text(answer.Bytes), probeId)
+                             : std::nullopt;
     if (!matches)
       continue;
     for (const auto& match : *matches)
@@ -72,12 +74,14 @@ std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context) 
     sighting.Address = device.From;
     sighting.Source = TNeighborSource::WSDiscovery;
     try {
-      if (device.Match.XAddrs.empty() && !os::IsCancelled(context.Cancel)) {
+      const auto resolveTime = StepTime(context, resolveListen);
+      if (device.Match.XAddrs.empty() && !os::IsCancelled(context.Cancel) &&
+          resolveTime > std::chrono::milliseconds::zero()) {
         // A ProbeMatch may leave the transport addresses out; the ResolveMatch carries them.
         const std::string resolveId = NewMessageId();
         os::TDiscoveryQuery resolve = probe;
         resolve.Payload = Bytes(EncodeWsdResolve(resolveId, device.Match.Endpoint));
-        resolve.Listen = resolveListen;
+        resolve.Listen = resolveTime;
         resolve.Sends = 1;
         for (const auto& answer : context.Transport.Collect(resolve)) {
           const auto matches = DecodeWsdMatches(Text(answer.Bytes), resolveId);
@@ -87,14 +91,18 @@ std::vector<TNeighborSighting> BrowseWsDiscovery(const TBrowseContext& context) 
           }
         }
       }
+      // The metadata is fetched only from the host that answered, on the interface's networks,
+      // within the browse's time. WS-Transfer's Get is a SOAP request and so a POST: the body is
+      // fixed, and only the endpoint the device named goes into it.
       const auto url = OwnXAddr(device.Match.XAddrs, device.From);
-      if (!url || os::IsCancelled(context.Cancel))
+      const auto fetchTime = StepTime(context, fetchTimeout);
+      if (!url || os::IsCancelled(context.Cancel) || fetchTime <= std::chrono::milliseconds::zero())
         return;
       const std::string request =
           EncodeHttpRequest("POST", *url, "application/soap+xml",
                             EncodeWsdGet(NewMessageId(), device.Match.Endpoint));
       const auto reply =
-          context.Transport.Fetch(device.From, url->Port, request, fetchTimeout, context.Cancel);
+          context.Transport.Fetch(device.From, url->Port, request, fetchTime, context.Cancel);
       const auto http = reply ? DecodeHttpAnswer(*reply) : std::nullopt;
       const auto metadata =
           http && http->Status == 200 ? DecodeWsdMetadata(http->Body) : std::nullopt;

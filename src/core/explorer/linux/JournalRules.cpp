@@ -85,7 +85,13 @@ bool IsDigits(std::string_view text) {
 
 } // namespace
 
+bool IsSystemEntry(const TJournalEntry& entry) {
+  return entry.Field("_UID") == "0";
+}
+
 bool IsShutdownMarker(const TJournalEntry& entry) {
+  if (!IsSystemEntry(entry))
+    return false;
   const auto identifier = entry.Field("SYSLOG_IDENTIFIER");
   const auto message = entry.Field("MESSAGE");
   if (identifier == "systemd-shutdown")
@@ -127,6 +133,8 @@ std::string TJournalRules::UserText(const std::string& name) const {
 }
 
 std::optional<TEventRecord> TJournalRules::Take(const TJournalEntry& entry) {
+  if (!IsSystemEntry(entry))
+    return std::nullopt;
   const auto identifier = entry.Field("SYSLOG_IDENTIFIER");
   const auto message = entry.Field("MESSAGE");
   if (identifier == "systemd-logind")

@@ -34,8 +34,14 @@ struct TBootSpan {
 // How many of a boot's last entries are searched for a shutdown marker.
 inline constexpr int kShutdownLookBack = 200;
 
+// True when a process of root wrote the entry, as the journal itself records it (_UID, which no
+// sender can choose). SYSLOG_IDENTIFIER and SYSLOG_FACILITY are the sender's own words: any
+// local user can write "sshd: Accepted ..." with logger.
+[[nodiscard]] bool IsSystemEntry(const TJournalEntry& entry);
+
 // An entry that only an orderly shutdown writes: systemd-shutdown's own messages, "Reached target"
-// of the shutdown, power-off, reboot or halt targets, and journald's "Journal stopped".
+// of the shutdown, power-off, reboot or halt targets, and journald's "Journal stopped"; only
+// entries of the system count (IsSystemEntry).
 [[nodiscard]] bool IsShutdownMarker(const TJournalEntry& entry);
 
 // A boot's entries: the start at its first entry; at its last entry a shutdown when it ended
@@ -47,8 +53,9 @@ inline constexpr int kShutdownLookBack = 200;
 using TUserTextLookup = std::function<std::string(const std::string& name)>;
 
 // Turns the entries of logind, sshd, PAM and systemd-sleep into logins, logoffs, failed logins,
-// sleeps and wake-ups. Feed the entries oldest first: a logoff is taken only for a session whose
-// login was taken, a wake-up only right after a sleep.
+// sleeps and wake-ups; only entries of the system count (IsSystemEntry). Feed the entries oldest
+// first: a logoff is taken only for a session whose login was taken, a wake-up only right after a
+// sleep.
 class TJournalRules {
 public:
   explicit TJournalRules(TUserTextLookup userText);

@@ -8,6 +8,7 @@ namespace ostrel::explorer {
 namespace {
 using ostrel::os::kInvalidParameter;
 constexpr std::uint32_t kUnexpectedNetError = 59;
+constexpr std::uint32_t kCancelled = 1223; // ERROR_CANCELLED
 } // namespace
 
 std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string& host,
@@ -25,7 +26,11 @@ std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string&
   case remote::TSnmpWalkEnd::BadAnswer:
     return kUnexpectedNetError;
   case remote::TSnmpWalkEnd::TooMany:
+  case remote::TSnmpWalkEnd::TooLarge:
+  case remote::TSnmpWalkEnd::TooLong:
     return os::kNetMoreData;
+  case remote::TSnmpWalkEnd::Cancelled:
+    return kCancelled;
   case remote::TSnmpWalkEnd::BadInput:
     return kInvalidParameter;
   }

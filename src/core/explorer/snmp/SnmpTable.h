@@ -15,7 +15,8 @@ using TSnmpColumn = std::map<std::uint32_t, probes::TSnmpValue>;
 
 // Reads one table column of `host` (a dotted IPv4 address) by walking it. Returns 0, or the
 // status of the failure with the rows read before it: 87 for a host that is no address, 1460
-// when the agent stopped answering, 59 for an agent that went backwards, 234 at the row limit.
+// when the agent stopped answering, 59 for an agent that went backwards, 234 at a limit of the
+// walk (rows, bytes or time: TSnmpWalkLimits), 1223 when it was cancelled.
 std::uint32_t ReadSnmpColumn(const remote::TSnmpQuery& query, const std::string& host,
                              const std::string& column, const std::string& community,
                              TSnmpColumn& rows);

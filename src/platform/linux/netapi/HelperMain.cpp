@@ -6,6 +6,7 @@
 #include "core/os/StatusCodes.h"
 #include "platform/linux/NetApiPipe.h"
 #include "platform/linux/NetApiProtocol.h"
+#include "platform/linux/SecretProcess.h"
 
 #include "SambaCredentials.h"
 
@@ -395,6 +396,8 @@ json Handle(libnetapi_ctx* context, const json& request, std::string& identity) 
 } // namespace
 
 int main() {
+  // Every request may carry a password; none goes into a core file or to another process.
+  (void)ostrel::platform::linux_os::ProtectSecretsOfThisProcess();
   std::signal(SIGPIPE, SIG_IGN);
   libnetapi_ctx* context = nullptr;
   if (libnetapi_init(&context) != 0)

@@ -142,10 +142,12 @@ TEST(ActiveDirectoryTest, DomainControllersComeFromServiceRecordsBestFirst) {
   EXPECT_EQ(DomainControllersOf(SrvAnswer({{10, 5, "dc2.corp.example"},
                                            {0, 10, "dc1.corp.example"},
                                            {10, 50, "dc3.corp.example"},
-                                           {0, 10, "dc1.corp.example"}})),
+                                           {0, 10, "dc1.corp.example"}}),
+                                "corp.example"),
             (std::vector<std::string>{"dc1.corp.example", "dc3.corp.example", "dc2.corp.example"}));
-  EXPECT_TRUE(DomainControllersOf(SrvAnswer({{0, 0, "dc1.corp.example"}}, 3)).empty()); // NXDOMAIN
-  EXPECT_TRUE(DomainControllersOf({}).empty());
+  EXPECT_TRUE(DomainControllersOf(SrvAnswer({{0, 0, "dc1.corp.example"}}, 3), "corp.example")
+                  .empty()); // NXDOMAIN
+  EXPECT_TRUE(DomainControllersOf({}, "corp.example").empty());
 
   TFakeDirectory directory;
   TFakeSrv locator;
@@ -164,6 +166,58 @@ TEST(ActiveDirectoryTest, DomainControllersComeFromServiceRecordsBestFirst) {
   ad.RefreshComputers();
   EXPECT_EQ(directory.Connections.back().Host, "10.0.0.2");
   EXPECT_EQ(locator.Asked.size(), 2U);
+}
+
+// Whoever answers the SRV query must not choose where the directory (and a password) goes:
+// only host names inside the domain are taken, with nothing a URL would read differently.
+TEST(ActiveDirectoryTest, DomainControllersOnlyInsideTheDomain) {
+  const struct {
+    const char* Target;
+    bool Taken;
+  } cases[] = {
+      {"dc1.corp.example", true},
+      {"DC1.Corp.Example", true},
+      {"dc1.site_a.corp.example.", true},
+      {"evil.example", false},
+      {"corp.example.evil.example", false},
+      {"xcorp.example", false},
+      {"corp.example", false},
+      {"evil.example/x.corp.example", false},
+      {"evil.example:389.corp.example", false},
+      {"u@evil.corp.example", false},
+      {"dc1..corp.example", false},
+      {"dc 1.corp.example", false},
+      {"dc1.corp.example?x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    const auto hosts = DomainControllersOf(SrvAnswer({{0, 0, c.Target}}), "corp.example");
+    EXPECT_EQ(hosts.size(), c.Taken ? 1U : 0U);
+  }
+  // A NUL byte in a raw label, which would cut the name short where it is used as C text.
+  EXPECT_TRUE(
+      DomainControllersOf(SrvAnswer({{0, 0, std::string("a\0b.corp.example", 16)}}), "corp.example")
+          .empty());
+
+  // A refused target leaves the next one, and the password goes only to a server the user
+  // was told of first.
+  TFakeDirectory directory;
+  TFakeSrv locator;
+  locator.Answer = SrvAnswer({{0, 100, "dc.evil.example"}, {5, 0, "dc2.corp.example"}});
+  TVarlo_AD ad(directory);
+  ad.Locator = &locator;
+  ad.ADDatabase = "corp.example";
+  ad.User = "admin";
+  ad.Password = "secret";
+  std::vector<std::string> told;
+  ad.ServerChosen = [&](const std::string& server) {
+    told.push_back(server);
+    EXPECT_EQ(directory.Connections.size(), 0U) << "told before the connection";
+  };
+  EXPECT_EQ(ad.ChooseServer(), "dc2.corp.example");
+  ad.RefreshComputers();
+  EXPECT_EQ(directory.Connections.back().Host, "dc2.corp.example");
+  EXPECT_EQ(told, std::vector<std::string>{"dc2.corp.example"});
 }
 
 } // namespace

@@ -10,12 +10,15 @@ using os::TEventKind;
 constexpr std::uint64_t kBase = 1'760'000'000'000'000; // 2025-10-09, microseconds
 constexpr std::uint64_t kSecond = 1'000'000;
 
+// An entry of a root process (the system's daemons), unless `uid` says otherwise.
 TJournalEntry Line(std::string identifier, std::string message, std::uint64_t second,
-                   std::string boot = "b1", std::string facility = {}) {
+                   std::string boot = "b1", std::string facility = {}, std::string uid = "0") {
   TJournalEntry entry;
   entry.Fields = {{"SYSLOG_IDENTIFIER", std::move(identifier)},
                   {"MESSAGE", std::move(message)},
                   {"_BOOT_ID", std::move(boot)}};
+  if (!uid.empty())
+    entry.Fields["_UID"] = std::move(uid);
   if (!facility.empty())
     entry.Fields["SYSLOG_FACILITY"] = std::move(facility);
   entry.RealtimeMicroseconds = kBase + second * kSecond;
@@ -136,6 +139,33 @@ TEST(JournalRulesTest, ShutdownMarkers) {
     SCOPED_TRACE(testCase.Message);
     EXPECT_EQ(IsShutdownMarker(Line(testCase.Identifier, testCase.Message, 0)), testCase.Expected);
   }
+}
+
+// "logger -t sshd 'Accepted ...'" or "logger -p auth.err ..." by any local user: the journal
+// records that user's _UID, and none of it is a login, logoff, failed login or shutdown.
+TEST(JournalRulesTest, LinesAnyUserCanWriteAreNotTaken) {
+  for (const std::string uid : {"1000", ""}) {
+    SCOPED_TRACE("_UID " + uid);
+    const auto taken = TakeAll({
+        Line("sshd", "Accepted password for ann from 192.0.2.5 port 22 ssh2", 1, "b1", {}, uid),
+        Line("systemd-logind", "New session 3 of user ann.", 2, "b1", {}, uid),
+        Line("sshd", "Failed password for root from 192.0.2.6 port 22 ssh2", 3, "b1", {}, uid),
+        Line("su",
+             "pam_unix(su:auth): authentication failure; logname=x uid=1000 euid=0 "
+             "tty=pts/0 ruser=x rhost=  user=root",
+             4, "b1", "10", uid),
+        Line("systemd-sleep", "Entering sleep state 'suspend'...", 5, "b1", {}, uid),
+    });
+    EXPECT_TRUE(taken.empty());
+    EXPECT_FALSE(IsShutdownMarker(Line("systemd-shutdown",
+                                       "Syncing filesystems and block "
+                                       "devices.",
+                                       6, "b1", {}, uid)));
+    EXPECT_FALSE(IsShutdownMarker(
+        Line("systemd", "Reached target shutdown.target - System Shutdown.", 7, "b1", {}, uid)));
+  }
+  // The same session opened by root's logind is taken.
+  EXPECT_EQ(TakeAll({Line("systemd-logind", "New session 3 of user ann.", 2)}).size(), 1U);
 }
 
 TEST(JournalRulesTest, BootEndsInShutdownCrashOrNothingWhileRunning) {

@@ -23,6 +23,15 @@ ANSWERS = {
     ("UserModalsGet", 0): {"status": 0, "info": {"domain_name": "FILES", "domain_id": DOMAIN}},
     ("ShareEnum", 0): {"status": 0, "resume": 0},  # no entries: a broken answer
     ("GroupEnum", 0): {"status": 5, "message": "Access denied"},
+    # Fields of the wrong type or out of range: read as their defaults, never trusted.
+    ("ServerGetInfo", 0): {"status": 0, "info": {
+        "name": 5, "platform_id": "500", "version_major": -1, "version_minor": 2 ** 40,
+        "type": 3, "comment": ["x"]}},
+    ("UserEnum", 9): {"status": 0, "resume": "x", "entries": [
+        {"name": 7, "full_name": "Bob", "flags": "x", "user_id": -5,
+         "sid": {"revision": 300, "authority": "x", "subs": [21, -2, 2 ** 33, "s", 7]}},
+        "not an object"]},
+    ("LocalGroupEnum", 0): {"status": 2 ** 40, "entries": []},
 }
 
 

@@ -23,8 +23,10 @@ const std::string kBootC = "cccccccccccccccccccccccccccccccc";
 
 TFixtureEntry Line(std::uint64_t minute, const std::string& boot, const std::string& identifier,
                    const std::string& message, const std::string& facility = {}) {
-  TFixtureEntry entry{
-      kBase + minute * kMinute, boot, {{"SYSLOG_IDENTIFIER", identifier}, {"MESSAGE", message}}};
+  // Written by the system's daemons: the journal records root's _UID.
+  TFixtureEntry entry{kBase + minute * kMinute,
+                      boot,
+                      {{"SYSLOG_IDENTIFIER", identifier}, {"MESSAGE", message}, {"_UID", "0"}}};
   if (!facility.empty())
     entry.Fields["SYSLOG_FACILITY"] = facility;
   return entry;
