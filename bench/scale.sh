@@ -108,7 +108,7 @@ nmap_ports() { # port-spec target
 ostrel_explore() { # host port-list
   measure "$OUT/e.out" "$CLI" explore "$1" ports --ports "$2" --format csv
   local ports
-  ports=$(awk -F, -v host="$1" 'NR > 1 { gsub(/"/, "", $1); print host ":" $1 }' "$OUT/e.out" |
+  ports=$(awk -F';' -v host="$1" 'NR > 1 { sub(/\r$/, ""); print host ":" $1 }' "$OUT/e.out" |
     sort -V | paste -sd' ')
   row "ostrel-cli explore $1 ports --ports $2" 1 0 0 "$ports"
 }
@@ -129,8 +129,12 @@ ports_scenario() {
     done
   done
   ip netns exec "$prefix-crowd" nft -f - <<'NFT'
-table inet bench { chain out { type filter hook output priority 0;
-  ip saddr { 10.80.0.12, 10.80.0.13, 10.80.0.14 } tcp flags & rst == rst drop; } }
+table inet bench {
+  chain out {
+    type filter hook output priority 0;
+    ip saddr { 10.80.0.12, 10.80.0.13, 10.80.0.14 } tcp flags & rst == rst drop;
+  }
+}
 NFT
   sleep 1
   NS=$prefix-scan

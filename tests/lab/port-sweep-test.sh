@@ -50,13 +50,17 @@ listen open 192.0.2.12 22 80 443 8080
 listen fw 192.0.2.20 80
 listen lossy 192.0.2.30 22 80 443 3389 8080
 lab_exec fw nft -f - <<'NFT'
-table inet lab { chain out { type filter hook output priority 0; tcp flags & rst == rst drop; } }
+table inet lab {
+  chain out { type filter hook output priority 0; tcp flags & rst == rst drop; }
+}
 NFT
 if lab_exec lossy tc qdisc add dev eth0 root netem delay 50ms loss 5% 2>/dev/null; then
   echo "# lossy: netem delay 50 ms, loss 5 %"
 else
   lab_exec lossy nft -f - <<'NFT'
-table inet lab { chain out { type filter hook output priority 0; numgen random mod 20 == 0 drop; } }
+table inet lab {
+  chain out { type filter hook output priority 0; numgen random mod 20 == 0 drop; }
+}
 NFT
   echo "# lossy: no netem in this kernel; nftables drops 5 % at random"
 fi
@@ -107,7 +111,7 @@ for run in 1 2 3; do
 done
 
 # The explorer's port scanner: every port of the firewalled host, and of the lossy one.
-explored() { awk -F, 'NR > 1 { gsub(/"/, "", $1); print $1 }' "$LAB_DIR/out" | paste -sd,; }
+explored() { awk -F';' 'NR > 1 { sub(/\r$/, ""); print $1 }' "$LAB_DIR/out" | paste -sd,; }
 if timed "explore ports 1-65535 (firewalled)" explore 192.0.2.20 ports --ports 1-65535 \
   --format csv; then
   expect_eq "explore: firewalled host" "$(explored)" "80"
