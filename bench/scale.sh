@@ -3,7 +3,8 @@
 # and fping, each run once in the same namespaces, with wall time, peak RSS and what it found.
 #   bench/scale.sh PATH-TO-ostrel-cli [SCENARIO...]
 # Scenarios (default all): lab24 (the test lab's /24 of tests/lab), live1000 and live50 (a /22
-# with 1,000 or 50 live addresses), slash16 (an on-link /16 with 40 live addresses). Every
+# with 1,000 or 50 live addresses), slash16 (an on-link /16 with 40 live addresses), ports (TCP
+# port scans of a /24 with firewalled hosts, and of every port of one host; needs nft). Every
 # packet stays in namespaces without a route out. Needs root, nmap, arp-scan, fping, /usr/bin/time
 # (tools/setup); exit 77 when no lab can be made. A tool that runs past LIMIT seconds (default
 # 400) is stopped and shown as such. FLAT_TOOLS and SLASH16_TOOLS pick the peer tools of the flat
@@ -12,7 +13,7 @@ set -euo pipefail
 CLI=$(realpath "${1:?usage: bench/scale.sh PATH-TO-ostrel-cli [SCENARIO...]}")
 shift
 SCENARIOS=("$@")
-[ ${#SCENARIOS[@]} -gt 0 ] || SCENARIOS=(lab24 live1000 live50 slash16)
+[ ${#SCENARIOS[@]} -gt 0 ] || SCENARIOS=(lab24 live1000 live50 slash16 ports)
 LIMIT=${LIMIT:-400}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/flatlab.sh"
@@ -94,6 +95,62 @@ fping_g() { # cidr
   row "fping -a -g" $(awk 'NF { live++ } END { print live + 0, 0, 0 }' "$OUT/f.out")
 }
 
+# nmap -p with any port specification; the open ports as "address:port".
+nmap_ports() { # port-spec target
+  measure "$OUT/n.out" nmap -p "$1" "$2"
+  local ports
+  ports=$(awk '/^Nmap scan report for/ { host = $NF; gsub(/[()]/, "", host) }
+    $2 == "open" { split($1, p, "/"); print host ":" p[1] }' "$OUT/n.out" | sort -V | paste -sd' ')
+  row "nmap -p$1 $2" $(awk '/^Nmap scan report for/ { live++ } /^MAC Address:/ { macs++ }
+    END { print live + 0, 0, macs + 0 }' "$OUT/n.out") "$ports"
+}
+# The explorer's port scanner on one host.
+ostrel_explore() { # host port-list
+  measure "$OUT/e.out" "$CLI" explore "$1" ports --ports "$2" --format csv
+  local ports
+  ports=$(awk -F';' -v host="$1" 'NR > 1 { sub(/\r$/, ""); print host ":" $1 }' "$OUT/e.out" |
+    sort -V | paste -sd' ')
+  row "ostrel-cli explore $1 ports --ports $2" 1 0 0 "$ports"
+}
+
+# A /24 with 13 live hosts that listen on 22 and 80; the last three are firewalled (their closed
+# ports never answer: nftables drops the RSTs they send). The issue's case for port scans.
+ports_scenario() {
+  local prefix="obp$$" i hosts=()
+  for i in $(seq 2 14); do hosts+=("10.80.0.$i"); done
+  flatlab_up "$prefix" 24 10.80.0.1 "${hosts[@]}"
+  trap 'flatlab_down '"$prefix" EXIT
+  local host port
+  for host in "${hosts[@]}"; do
+    for port in 22 80; do
+      ip netns exec "$prefix-crowd" socat "TCP-LISTEN:$port,bind=$host,fork,reuseaddr" SYSTEM:true \
+        </dev/null >/dev/null 2>&1 &
+      echo $! >>"/tmp/$prefix.pids"
+    done
+  done
+  ip netns exec "$prefix-crowd" nft -f - <<'NFT'
+table inet bench {
+  chain out {
+    type filter hook output priority 0;
+    ip saddr { 10.80.0.12, 10.80.0.13, 10.80.0.14 } tcp flags & rst == rst drop;
+  }
+}
+NFT
+  sleep 1
+  NS=$prefix-scan
+  header "ports (10.80.0.0/24, 13 hosts listening on 22 and 80, 3 of them firewalled)"
+  ostrel "--ports $PORTS" 10.80.0.0/24 --ports "$PORTS"
+  nmap_ports "$PORTS" 10.80.0.0/24
+  ostrel "--ports 1-1024" 10.80.0.0/24 --ports 1-1024
+  nmap_ports 1-1024 10.80.0.0/24
+  ostrel_explore 10.80.0.14 1-65535
+  nmap_ports - 10.80.0.14
+  ostrel_explore 10.80.0.2 1-65535
+  nmap_ports - 10.80.0.2
+  flatlab_down "$prefix"
+  trap - EXIT
+}
+
 machine() {
   echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)), load $(cut -d' ' -f1-3 /proc/loadavg), kernel $(uname -r)"
   echo "# ostrel-cli: $CLI"
@@ -147,6 +204,7 @@ machine
 for scenario in "${SCENARIOS[@]}"; do
   case $scenario in
     lab24) lab24 ;;
+    ports) ports_scenario ;;
     live1000)
       FLAT_TOOLS="${FLAT_TOOLS:-nmap_sn nmap_sn_n arpscan fping_g}" flat "/22 with 1,000 live" "obk$$" 22 10.78.0.0/22 \
         10.78.0.1 $(spread 10.78 1000 1) ;;

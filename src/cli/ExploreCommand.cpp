@@ -8,6 +8,7 @@
 #include "core/explorer/PortScan.h"
 #include "core/model/TextHelpers.h"
 #include "core/net/IPv4.h"
+#include "core/probes/PortList.h"
 #include "core/refdata/ReferenceTables.h"
 #include "core/remote/SystemMessage.h"
 #include "core/remote/Wmi.h"
@@ -49,8 +50,7 @@ struct TRequest {
   std::int64_t Limit = 100;
   std::string Object;
   std::string Counter;
-  std::int64_t FirstPort = 1;
-  std::int64_t LastPort = 1024;
+  std::vector<std::uint16_t> Ports = probes::PortsOf(probes::ParsePortList("1-1024"));
   std::int64_t TimeoutSeconds = 5;
   std::int64_t Threads = 50;
   std::string Query;
@@ -259,13 +259,12 @@ explorer::TPageTable PortsPage(const TRequest& request, const TExploreServices& 
     progress = [&context](std::int64_t done, std::int64_t total, const auto&) {
       context.Err << "\r" << done << " of " << total << " ports" << std::flush;
     };
-  const auto result = explorer::PortScan(connector, address, request.FirstPort, request.LastPort,
-                                         options, progress, services.Cancel);
+  const auto result =
+      explorer::PortScan(connector, address, request.Ports, options, progress, services.Cancel);
   if (services.ShowProgress)
     context.Err << "\r\033[K" << std::flush;
   if (result.Cancelled)
-    context.Err << "cancelled after " << result.Done << " of "
-                << std::max<std::int64_t>(request.LastPort - request.FirstPort + 1, 0)
+    context.Err << "cancelled after " << result.Done << " of " << request.Ports.size()
                 << " ports\n";
   return explorer::PortTable(result.Open);
 }
@@ -317,15 +316,6 @@ bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high,
                  std::int64_t& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
-// "80" or "1-1024"; each number 0 to 65535.
-bool ParsePortRange(const std::string& text, std::int64_t& first, std::int64_t& last) {
-  const auto dash = text.find('-');
-  if (dash == std::string::npos)
-    return ParseNumber(text, 0, 65535, first) && ParseNumber(text, 0, 65535, last);
-  return ParseNumber(text.substr(0, dash), 0, 65535, first) &&
-         ParseNumber(text.substr(dash + 1), 0, 65535, last);
 }
 
 // Reads the arguments into request; a message on context.Err and false for bad input.
@@ -402,9 +392,13 @@ bool ParseArgs(const TArgs& args, TCliContext& context, TRequest& request, const
   request.Counter = value("--counter").value_or("");
   if (!request.Counter.empty() && request.Object.empty())
     return fail("--counter needs --object");
-  if (const auto ports = value("--ports");
-      ports && !ParsePortRange(*ports, request.FirstPort, request.LastPort))
-    return fail("--ports takes a port or a range such as 1-1024 (0 to 65535)");
+  if (const auto ports = value("--ports")) {
+    try {
+      request.Ports = probes::PortsOf(probes::ParsePortList(*ports));
+    } catch (const probes::EPortListError& error) {
+      return fail(std::string("--ports: ") + error.what());
+    }
+  }
   if (const auto timeout = value("--timeout");
       timeout && !ParseNumber(*timeout, 0, 60, request.TimeoutSeconds))
     return fail("--timeout takes seconds from 0 to 60");

@@ -3,6 +3,7 @@
 #include "platform/linux/ProbeBackends.h"
 
 #include "core/probes/AddressText.h"
+#include "core/probes/PortList.h"
 #include "core/probes/TcpPorts.h"
 
 #include <chrono>
@@ -24,6 +25,7 @@ int RunPortsCommand(const TArgs& args, TCliContext& context) {
   }
   // Strict here: a mistyped address must not become another address to connect to.
   (void)probes::ParseDottedIPv4(args[0]);
+  (void)probes::ParsePortList(list); // a mistyped list is named, not skipped
   auto backends = platform::linux_os::MakeProbeBackends();
   const auto start = std::chrono::steady_clock::now();
   std::string tcpPorts;

@@ -12,6 +12,7 @@
 #include "core/net/IntegerText.h"
 #include "core/probes/AddressText.h"
 #include "core/probes/Ping.h"
+#include "core/probes/PortList.h"
 #include "core/refdata/ReferenceTables.h"
 #include "core/scan/DeepScan.h"
 #include "core/scan/MainThreadQueue.h"
@@ -111,7 +112,7 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
       prefs.IPv6 = false;
     else if (arg == "--ports") {
       prefs.Port = value();
-      prefs.PortScan = !prefs.Port.empty();
+      prefs.PortScan = !probes::ParsePortList(prefs.Port).empty(); // raises for a bad item
     } else if (arg == "--no-ports")
       prefs.PortScan = false;
     else if (arg == "--deep")

@@ -242,8 +242,10 @@ TEST(ExploreCommandTest, BadInputIsToldBeforeAnyCall) {
       {{"10.0.0.5", "event-log", "--limit", "0", "--log", "System"}, "--limit takes a number"},
       {{"10.0.0.5", "event-log", "--source", "disk"}, "--source and --limit need --log"},
       {{"10.0.0.5", "counters", "--counter", "x"}, "--counter needs --object"},
-      {{"10.0.0.5", "ports", "--ports", "1-70000"}, "--ports takes a port or a range"},
-      {{"10.0.0.5", "ports", "--ports", "a-b"}, "--ports takes a port or a range"},
+      {{"10.0.0.5", "ports", "--ports", "1-70000"},
+       "--ports: bad port list: port 70000 in '1-70000' is out of range"},
+      {{"10.0.0.5", "ports", "--ports", "a-b"}, "--ports: bad port list: 'a-b' is not a port"},
+      {{"10.0.0.5", "ports", "--ports", "90-80"}, "the range '90-80' ends before it starts"},
       {{"10.0.0.5", "ports", "--threads", "0"}, "--threads takes a number from 1 to 255"},
       {{"10.0.0.5", "ports", "--timeout", "61"}, "--timeout takes seconds from 0 to 60"},
       {{"10.0.0.5", "wmi"}, "the wmi page needs --query"},
@@ -459,8 +461,9 @@ TEST(ExploreCommandTest, PortsFindsOpenLoopbackPortsOnly) {
   const TRun none = run(std::to_string(closed));
   EXPECT_EQ(none.Out, "Port  Type  Status  Description\n");
   EXPECT_EQ(none.Err, "0 item(s)\n");
-  // End below start probes nothing.
-  EXPECT_EQ(run(open + "-" + std::to_string(server.Port() - 1)).Err, "0 item(s)\n");
+  // A list with a range: the open port is found once for each time it is named.
+  const TRun listed = run(std::to_string(closed) + "," + open + "-" + open + "," + open);
+  EXPECT_EQ(listed.Err, "2 item(s)\n");
   // Cancelled (Ctrl+C) before the first batch: nothing is probed, and the command says so.
   const os::TCancelCounter cancel{1};
   services.Cancel = &cancel;

@@ -30,6 +30,8 @@ TEST(ProbeCommandsTest, BadInputIsToldAndFails) {
       {{"resolve"}, "expected one host name or IPv4 address"},
       {{"ports", "127.0.0.1"}, "expected ADDR and a port list"},
       {{"ports", "1.2.3", "80"}, "'1.2.3' is not a valid IPv4 address"},
+      {{"ports", "127.0.0.1", "0,x"}, "bad port list: port 0 is out of range (1 to 65535)"},
+      {{"ports", "127.0.0.1", "80", "x"}, "bad port list: 'x' is not a port or a range"},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Args[0] + (testCase.Args.size() > 1 ? " " + testCase.Args[1] : ""));
@@ -51,10 +53,11 @@ TEST(ProbeCommandsTest, PortsOnLoopback) {
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
   const std::string port = std::to_string(ntohs(address.sin_port));
 
-  const auto run = test::RunCliArgs({"ports", "127.0.0.1", "0,x," + port, "1-100"});
+  // A single port as written, the open ports of a range in decimal.
+  const auto run = test::RunCliArgs({"ports", "127.0.0.1", "0" + port + ",", port + "-" + port});
   ::close(listener);
   EXPECT_EQ(run.Code, kExitOk) << run.Err;
-  EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "TCPPorts=" + port);
+  EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "TCPPorts=0" + port + "," + port);
   EXPECT_NE(run.Out.find("\nPSTime="), std::string::npos);
 }
 

@@ -69,6 +69,8 @@ TEST_F(ScanCommandTest, BadInputIsRefusedBeforeAnyProbe) {
       {{"10.0.0.1", "10.0.0.3", "--threads", "0"}, "--threads takes a number from 1 to 255"},
       {{"10.0.0.1", "10.0.0.3", "--timeout", "soon"}, "--timeout takes a number"},
       {{"10.0.0.1", "10.0.0.3", "--ports"}, "--ports needs a value"},
+      {{"10.0.0.1", "10.0.0.3", "--ports", "22,foo"}, "bad port list: 'foo' is not a port"},
+      {{"10.0.0.1", "10.0.0.3", "--ports", "1-65536"}, "port 65536 in '1-65536' is out of range"},
       {{"10.0.0.1", "10.0.0.3", "--fast"}, "unknown option '--fast'"},
   };
   for (const auto& c : cases) {

@@ -1,43 +1,10 @@
 #include "core/probes/TcpPorts.h"
 
-#include <utility>
+#include "core/probes/PortList.h"
+
 #include <vector>
 
 namespace ostrel::probes {
-
-namespace {
-
-std::vector<std::string> SplitPortList(const std::string& list) {
-  std::vector<std::string> items;
-  std::string item;
-  for (const char c : list) {
-    if (c == ',' || c == ' ' || c == '\t') {
-      if (!item.empty())
-        items.push_back(item);
-      item.clear();
-    } else {
-      item += c;
-    }
-  }
-  if (!item.empty())
-    items.push_back(item);
-  return items;
-}
-
-// The item as a decimal number, 0 when it is not one.
-std::int64_t ReadPortNumber(const std::string& item) {
-  if (item.empty() || item.size() > 9)
-    return 0;
-  std::int64_t value = 0;
-  for (const char c : item) {
-    if (c < '0' || c > '9')
-      return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-} // namespace
 
 bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSeconds,
                 os::ITcpConnector& connector) {
@@ -48,32 +15,25 @@ bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSecond
 }
 
 bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
-                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel) {
+                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel,
+                   std::int64_t roundTripMs) {
   tcpPorts.clear();
-  // The items that name a port, as written, and their ports; numbers past 65535 are closed
-  // without an attempt, though the address is still read for them.
-  std::vector<std::string> items;
-  std::vector<std::uint16_t> ports;
-  bool anyNumber = false;
-  for (auto& item : SplitPortList(portList)) {
-    const std::int64_t port = ReadPortNumber(item);
-    if (port == 0)
-      continue;
-    anyNumber = true;
-    if (port > 65535)
-      continue;
-    items.push_back(std::move(item));
-    ports.push_back(static_cast<std::uint16_t>(port));
-  }
-  if (!anyNumber)
+  const TStoredPortList list = ReadStoredPortList(portList);
+  if (!list.NamedPort && list.Items.empty())
     return false;
   const net::TIPv4 target = net::StrToIPv4(address);
-  if (ports.empty())
+  if (list.Items.empty())
     return false;
-  const auto open = connector.ConnectAll(target, ports, kPortTimeoutSeconds, cancel);
-  for (std::size_t i = 0; i < items.size() && i < open.size(); ++i) {
-    if (open[i]) {
-      tcpPorts += items[i];
+  const std::vector<std::uint16_t> ports = PortsOf(list.Items);
+  const auto open =
+      connector.ProbePorts(target, ports, os::TPortProbe{kPortTimeoutSeconds, roundTripMs}, cancel);
+  // A single port is listed as written, a range's ports in decimal.
+  std::size_t index = 0;
+  for (const auto& item : list.Items) {
+    for (std::uint32_t port = item.First; port <= item.Last; ++port, ++index) {
+      if (index >= open.size() || !open[index])
+        continue;
+      tcpPorts += item.IsRange() ? std::to_string(port) : item.Text;
       tcpPorts += ',';
     }
   }

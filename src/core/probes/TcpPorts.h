@@ -18,12 +18,15 @@ inline constexpr int kPortTimeoutSeconds = 5;
 [[nodiscard]] bool IsPortOpen(const std::string& address, std::int64_t port, int timeoutSeconds,
                               os::ITcpConnector& connector);
 
-// Probes the ports of a list ("139,3389"; items split at commas and blanks, an item that is not
-// a non-zero decimal number skipped) all at once, each with kPortTimeoutSeconds, and writes the
-// open ones, as written in the list and in list order, joined by ",", to tcpPorts. Once cancel
-// (when given) is non-zero the wait ends; ports found open by then stay. True when a port was
-// open. Worst case: kPortTimeoutSeconds for the whole list.
+// Probes the ports of a stored port list ("139,3389", "22,8000-8100"; read by
+// ReadStoredPortList, which skips items that do not read) in one ITcpConnector::ProbePorts call,
+// so that their waits overlap: a silent port waits kPortTimeoutSeconds at most, less once the
+// host's round trip is known (roundTripMs, or the first answering port). Writes the open ones in
+// list order, joined by ",", to tcpPorts: a single port as written in the list, the ports of a
+// range in decimal. Once cancel (when given) is non-zero the wait ends; ports found open by then
+// stay. True when a port was open.
 bool ProbeTCPPorts(const std::string& address, const std::string& portList, std::string& tcpPorts,
-                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel = nullptr);
+                   os::ITcpConnector& connector, const std::atomic<std::int64_t>* cancel = nullptr,
+                   std::int64_t roundTripMs = -1);
 
 } // namespace ostrel::probes

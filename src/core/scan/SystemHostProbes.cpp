@@ -6,6 +6,7 @@
 #include "core/probes/NetBIOS.h"
 #include "core/probes/Ping.h"
 #include "core/probes/TcpPorts.h"
+#include "core/scan/PortSweep.h"
 
 #include <algorithm>
 
@@ -54,11 +55,23 @@ std::string TSystemHostProbes::GetHostNameByIPv4(net::TIPv4 address) {
 void TSystemHostProbes::ProbeTCPPorts(model::TNetObject& record, const std::string& ports,
                                       const std::atomic<std::int64_t>& cancel) {
   // A host that never answered ARP on its own link cannot answer a connect either.
-  if (const auto sweeps = CurrentSweeps(); sweeps && sweeps->KnownSilent(record.IPv4, &cancel)) {
+  const auto sweeps = CurrentSweeps();
+  if (sweeps && sweeps->KnownSilent(record.IPv4, &cancel)) {
     record.TCPPorts.clear();
     return;
   }
-  probes::ProbeTCPPorts(record.IPv4Address, ports, record.TCPPorts, FServices.Tcp, &cancel);
+  // The host's round trip, when its echo or ARP reply measured one, sets the ports' waits.
+  std::int64_t roundTripMs = record.PingTime >= 0 ? record.PingTime : -1;
+  if (roundTripMs < 0 && sweeps) {
+    if (const auto arp = sweeps->Arp(record.IPv4, &cancel); arp && arp->Answered)
+      roundTripMs = arp->RoundTripMs;
+  }
+  // The SYN sweep, when the connector is one, belongs to range scans with sweeps; other probes
+  // connect.
+  os::ITcpConnector* tcp = &FServices.Tcp;
+  if (auto* portSweep = dynamic_cast<TPortSweep*>(tcp); portSweep && !sweeps)
+    tcp = &portSweep->Connects();
+  probes::ProbeTCPPorts(record.IPv4Address, ports, record.TCPPorts, *tcp, &cancel, roundTripMs);
 }
 
 std::string TSystemHostProbes::GetMACAddressByARP(net::TIPv4 address, std::int64_t& arpTime) {
@@ -90,6 +103,8 @@ void TSystemHostProbes::BeginScan(const std::vector<net::TIPv4>& addresses,
   }
   if (!opener || prefs.SweepRate == 0 || addresses.empty())
     return;
+  if (auto* portSweep = dynamic_cast<TPortSweep*>(&FServices.Tcp))
+    portSweep->SetRate(prefs.SweepRate);
   TSweepSettings settings;
   settings.RatePerSecond = prefs.SweepRate;
   settings.Echo = prefs.ICMP;

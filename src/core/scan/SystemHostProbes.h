@@ -38,6 +38,9 @@ struct TProbeServices {
 // reader keeps its own). With sweep sockets and a SweepRate above 0, a range scan runs TSweeps
 // under its tasks: ping, node status, ARP and the ports of a silent on-link address take their
 // answers from there; everything else, and every host outside a scan, is probed on its own.
+// When the TCP connector is a TPortSweep, such a scan's ports are swept with SYNs at the sweep
+// rate; the ports of other probes are connected to. Port waits learn from the host's echo or
+// ARP round trip.
 // Thread-safe.
 class TSystemHostProbes final : public IHostProbes {
 public:

@@ -3,6 +3,8 @@
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/settings/CredsDialog.h"
 
+#include "core/probes/PortList.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -85,7 +87,18 @@ TPrefsDialog::TPrefsDialog(QWidget* parent) : QDialog(parent) {
   FOK->setDefault(true);
   buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)
       ->setObjectName(QStringLiteral("Button2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  // A port list that does not read keeps the dialog open and says which item is wrong.
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    try {
+      (void)probes::ParsePortList(FPorts->text().toStdString());
+    } catch (const probes::EPortListError& error) {
+      FPortError->setText(QString::fromStdString(error.what()));
+      FPortError->setVisible(true);
+      FPorts->setFocus();
+      return;
+    }
+    accept();
+  });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   // A fixed border: the dialog keeps the size its panels need.
@@ -141,6 +154,10 @@ QWidget* TPrefsDialog::CreateDetectionPanel() {
   ports->addWidget(FPortScan);
   ports->addWidget(FPorts, 1);
   layout->addRow(ports);
+  FPortError = new QLabel(panel);
+  FPortError->setObjectName(QStringLiteral("lPortError"));
+  FPortError->setVisible(false);
+  layout->addRow(FPortError);
   FIPv6 = MakeCheckBox(panel, "cbxIPv6", tr("Resolve IPv6 address"));
   layout->addRow(FIPv6);
   return panel;

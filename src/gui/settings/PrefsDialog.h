@@ -77,6 +77,7 @@ private:
   QCheckBox* FARP = nullptr;
   QCheckBox* FPortScan = nullptr;
   QLineEdit* FPorts = nullptr;
+  QLabel* FPortError = nullptr; // why the port list does not read; hidden while it does
   QCheckBox* FIPv6 = nullptr;
   QCheckBox* FDeep = nullptr;
   QWidget* FDeepBody = nullptr; // everything of the scan panel below "Deep scan"

@@ -10,7 +10,7 @@
 #include "core/explorer/windows/ShareReader.h"
 #include "core/explorer/windows/WindowsReaders.h"
 #include "platform/linux/LinuxNetworkSource.h"
-#include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/LinuxSynSweepSocket.h"
 #include "platform/linux/LocalMachineBackends.h"
 #include "platform/linux/local/LocalReaders.h"
 
@@ -140,7 +140,7 @@ std::unique_ptr<TExplorerBackends> MakeExplorerBackends(const TDeepBackends& dee
       std::make_unique<TPerfRouter>(std::move(local.Counters), std::move(remote.Counters), names);
   backends->Actions =
       std::make_unique<TActionsRouter>(std::move(local.Actions), std::move(remote.Actions), names);
-  backends->Tcp = std::make_unique<TLinuxTcpConnector>();
+  backends->Tcp = MakeTcpConnector(); // SYN sweeps where a raw socket can be had
   backends->Broadcast = MakeBroadcastSender();
   return backends;
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/IcmpPacket.h"
 
+#include "core/net/IPv4Packet.h"
+
 namespace ostrel::platform::linux_os {
 
 namespace {
@@ -10,34 +12,7 @@ constexpr std::uint8_t kEchoRequest = 8;
 constexpr std::uint8_t kTimeExceeded = 11;
 constexpr std::uint8_t kParameterProblem = 12;
 
-std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
-net::TIPv4 Address(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return net::TIPv4::FromOctets(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]);
-}
-
-// Length of the IPv4 header at the start of bytes, 0 when it is not a valid one.
-std::size_t IPv4HeaderLength(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 20 || (bytes[0] >> 4) != 4)
-    return 0;
-  const std::size_t length = std::size_t{bytes[0] & 0x0FU} * 4;
-  return length >= 20 && bytes.size() >= length ? length : 0;
-}
-
 } // namespace
-
-std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    sum += Word(bytes, i);
-  if (bytes.size() % 2 == 1)
-    sum += std::uint32_t{bytes.back()} << 8;
-  while ((sum >> 16) != 0)
-    sum = (sum & 0xFFFFU) + (sum >> 16);
-  return static_cast<std::uint16_t>(~sum & 0xFFFFU);
-}
 
 std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence,
                                            std::string_view payload) {
@@ -57,7 +32,7 @@ std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t identifier, std::uint16
 }
 
 std::optional<TIcmpAnswer> ParseRawIcmp(std::span<const std::uint8_t> datagram) {
-  const std::size_t headerLength = IPv4HeaderLength(datagram);
+  const std::size_t headerLength = net::IPv4HeaderLength(datagram);
   if (headerLength == 0)
     return std::nullopt;
   const auto icmp = datagram.subspan(headerLength);
@@ -68,9 +43,9 @@ std::optional<TIcmpAnswer> ParseRawIcmp(std::span<const std::uint8_t> datagram) 
   answer.Code = icmp[1];
   if (answer.Type == kEchoReply) {
     answer.IsEchoReply = true;
-    answer.Identifier = Word(icmp, 4);
-    answer.Sequence = Word(icmp, 6);
-    answer.Peer = Address(datagram, 12);
+    answer.Identifier = net::PacketWord(icmp, 4);
+    answer.Sequence = net::PacketWord(icmp, 6);
+    answer.Peer = net::PacketAddress(datagram, 12);
     return answer;
   }
   if (answer.Type != kDestinationUnreachable && answer.Type != kTimeExceeded &&
@@ -78,15 +53,15 @@ std::optional<TIcmpAnswer> ParseRawIcmp(std::span<const std::uint8_t> datagram) 
     return std::nullopt;
   // An error report quotes the IPv4 header and the first 8 bytes of our request.
   const auto quoted = icmp.subspan(8);
-  const std::size_t quotedHeader = IPv4HeaderLength(quoted);
+  const std::size_t quotedHeader = net::IPv4HeaderLength(quoted);
   if (quotedHeader == 0 || quoted.size() < quotedHeader + 8 || quoted[9] != 1)
     return std::nullopt;
   const auto request = quoted.subspan(quotedHeader);
   if (request[0] != kEchoRequest)
     return std::nullopt;
-  answer.Identifier = Word(request, 4);
-  answer.Sequence = Word(request, 6);
-  answer.Peer = Address(quoted, 16);
+  answer.Identifier = net::PacketWord(request, 4);
+  answer.Sequence = net::PacketWord(request, 6);
+  answer.Peer = net::PacketAddress(quoted, 16);
   return answer;
 }
 
@@ -96,8 +71,8 @@ std::optional<TIcmpAnswer> ParsePingSocketReply(std::span<const std::uint8_t> da
     return std::nullopt;
   TIcmpAnswer answer;
   answer.IsEchoReply = true;
-  answer.Identifier = Word(datagram, 4);
-  answer.Sequence = Word(datagram, 6);
+  answer.Identifier = net::PacketWord(datagram, 4);
+  answer.Sequence = net::PacketWord(datagram, 6);
   answer.Peer = peer;
   return answer;
 }

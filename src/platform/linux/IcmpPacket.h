@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/IPv4.h"
+#include "core/net/IPv4Packet.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,7 @@ ParsePingSocketReply(std::span<const std::uint8_t> datagram, net::TIPv4 peer);
 [[nodiscard]] bool AnswersRequest(const std::optional<TIcmpAnswer>& answer, net::TIPv4 target,
                                   std::uint16_t sequence);
 
-// The Internet checksum (RFC 1071) of the bytes.
-[[nodiscard]] std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes);
+// The Internet checksum (RFC 1071) of the bytes; shared with the other packet codecs.
+using net::InternetChecksum;
 
 } // namespace ostrel::platform::linux_os

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxTcpConnector.h"
 
 #include "core/net/IPv4.h"
+#include "core/probes/PortWaits.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -48,6 +49,7 @@ void Finish(TFileDescriptor& socket) {
 struct TAttempt {
   std::size_t Index = 0;
   TFileDescriptor Socket;
+  TClock::time_point Start;
   TClock::time_point End;
 };
 
@@ -111,15 +113,34 @@ std::vector<bool> TLinuxTcpConnector::ConnectAll(net::TIPv4 address,
                                                  const std::vector<std::uint16_t>& ports,
                                                  int timeoutSeconds,
                                                  const std::atomic<std::int64_t>* cancel) {
+  return Run(address, ports, timeoutSeconds, -1, false, kMaxInFlight, cancel);
+}
+
+std::vector<bool> TLinuxTcpConnector::ProbePorts(net::TIPv4 address,
+                                                 const std::vector<std::uint16_t>& ports,
+                                                 const os::TPortProbe& probe,
+                                                 const std::atomic<std::int64_t>* cancel) {
+  const std::size_t inFlight =
+      probe.MaxInFlight == 0 ? kMaxInFlight : std::min(probe.MaxInFlight, kMaxInFlight);
+  return Run(address, ports, probe.TimeoutSeconds, probe.RoundTripMs, true, inFlight, cancel);
+}
+
+std::vector<bool> TLinuxTcpConnector::Run(net::TIPv4 address,
+                                          const std::vector<std::uint16_t>& ports,
+                                          int timeoutSeconds, std::int64_t roundTripMs, bool learn,
+                                          std::size_t maxInFlight,
+                                          const std::atomic<std::int64_t>* cancel) {
   std::vector<bool> open(ports.size(), false);
   if (timeoutSeconds < 0)
     return open;
+  const auto ceiling = std::chrono::milliseconds(std::chrono::seconds(timeoutSeconds));
+  auto wait = learn ? probes::ConnectWait(roundTripMs, ceiling) : ceiling;
   const auto cancelled = [cancel] { return cancel != nullptr && cancel->load() != 0; };
   std::vector<TAttempt> attempts;
   std::vector<pollfd> waiters;
   std::size_t next = 0;
   for (;;) {
-    while (next < ports.size() && attempts.size() < kMaxInFlight && !cancelled()) {
+    while (next < ports.size() && attempts.size() < maxInFlight && !cancelled()) {
       TFileDescriptor socket(
           ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
       if (!socket.IsValid()) {
@@ -133,8 +154,8 @@ std::vector<bool> TLinuxTcpConnector::ConnectAll(net::TIPv4 address,
       if (StartConnect(socket, MakeTarget(address, ports[index])) == 0) {
         open[index] = true;
       } else if (errno == EINPROGRESS) {
-        attempts.push_back(
-            {index, std::move(socket), TClock::now() + std::chrono::seconds(timeoutSeconds)});
+        const auto start = TClock::now();
+        attempts.push_back({index, std::move(socket), start, start + wait});
         continue;
       }
       Finish(socket);
@@ -154,6 +175,14 @@ std::vector<bool> TLinuxTcpConnector::ConnectAll(net::TIPv4 address,
       const bool answered = ready > 0 && waiters[i].revents != 0;
       if (answered)
         open[attempt.Index] = Established(attempt.Socket);
+      if (answered && learn && roundTripMs < 0) {
+        // The first answer measures the link; the ports still waiting wait no longer than it
+        // allows from their own start.
+        roundTripMs = std::chrono::ceil<std::chrono::milliseconds>(now - attempt.Start).count();
+        wait = probes::ConnectWait(roundTripMs, ceiling);
+        for (auto& other : attempts)
+          other.End = std::min(other.End, other.Start + wait);
+      }
       if (answered || now >= attempt.End) {
         Finish(attempt.Socket);
         continue;

@@ -27,6 +27,17 @@ public:
   std::vector<bool> ConnectAll(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
                                int timeoutSeconds,
                                const std::atomic<std::int64_t>* cancel) override;
+  // The learned waits of probes::ConnectWait; see os::ITcpConnector.
+  std::vector<bool> ProbePorts(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
+                               const os::TPortProbe& probe,
+                               const std::atomic<std::int64_t>* cancel) override;
+
+private:
+  // learn: the round trip of the first answer shortens the waits (ProbePorts); without it
+  // every port waits timeoutSeconds (ConnectAll).
+  static std::vector<bool> Run(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
+                               int timeoutSeconds, std::int64_t roundTripMs, bool learn,
+                               std::size_t maxInFlight, const std::atomic<std::int64_t>* cancel);
 };
 
 } // namespace ostrel::platform::linux_os

@@ -4,7 +4,7 @@
 #include "platform/linux/LinuxIcmpEcho.h"
 #include "platform/linux/LinuxLocalAdapters.h"
 #include "platform/linux/LinuxResolver.h"
-#include "platform/linux/LinuxTcpConnector.h"
+#include "platform/linux/LinuxSynSweepSocket.h"
 #include "platform/linux/ProcArpCache.h"
 #include "platform/linux/UdpNodeStatusTransport.h"
 
@@ -18,7 +18,7 @@ TProbeBackends MakeProbeBackends() {
   backends.LocalAdapters = std::make_unique<TLinuxLocalAdapters>();
   backends.NodeStatus = std::make_unique<TUdpNodeStatusTransport>();
   backends.Resolver = std::make_unique<TLinuxResolver>();
-  backends.TcpConnector = std::make_unique<TLinuxTcpConnector>();
+  backends.TcpConnector = MakeTcpConnector(); // SYN sweeps where a raw socket can be had
   return backends;
 }
 

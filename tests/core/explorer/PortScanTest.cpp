@@ -33,13 +33,20 @@ public:
       CancelAfter->store(1);
     return result;
   }
+  std::vector<os::TPortProbe> Probes;
+  std::vector<bool> ProbePorts(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
+                               const os::TPortProbe& probe,
+                               const std::atomic<std::int64_t>* cancel) override {
+    Probes.push_back(probe);
+    return ConnectAll(address, ports, probe.TimeoutSeconds, cancel);
+  }
 };
 
 const net::TIPv4 kAddress = net::StrToIPv4("127.0.0.1");
 
-TEST(PortScanTest, ProbesTheRangeInBoundedBatchesAndNamesOpenPorts) {
+TEST(PortScanTest, ProbesTheRangeInChunksAndNamesOpenPorts) {
   TFakeConnector connector;
-  connector.Open = {22, 80, 81};
+  connector.Open = {22, 80, 40000};
   TPortScanOptions options;
   options.InFlight = 4;
   options.TimeoutSeconds = 2;
@@ -47,9 +54,9 @@ TEST(PortScanTest, ProbesTheRangeInBoundedBatchesAndNamesOpenPorts) {
   std::vector<std::int64_t> done;
   std::vector<std::uint16_t> reported;
   const auto result = PortScan(
-      connector, kAddress, 20, 81, options,
+      connector, kAddress, 20, 40019, options,
       [&](std::int64_t d, std::int64_t total, const auto& found) {
-        EXPECT_EQ(total, 62);
+        EXPECT_EQ(total, 40000);
         done.push_back(d);
         for (const auto& port : found)
           reported.push_back(port.Port);
@@ -60,17 +67,33 @@ TEST(PortScanTest, ProbesTheRangeInBoundedBatchesAndNamesOpenPorts) {
   EXPECT_EQ(result.Open[0].Description, "ssh");
   EXPECT_TRUE(result.Open[0].Tcp);
   EXPECT_FALSE(result.Open[0].Udp);
-  EXPECT_EQ(result.Open[2].Port, 81);
-  EXPECT_EQ(result.Done, 62);
+  EXPECT_EQ(result.Open[2].Port, 40000);
+  EXPECT_EQ(result.Done, 40000);
   EXPECT_FALSE(result.Cancelled);
-  EXPECT_THAT(reported, ElementsAre(22, 80, 81));
-  ASSERT_EQ(connector.Batches.size(), 16U); // 62 ports, four at a time
-  for (const auto& batch : connector.Batches)
-    EXPECT_LE(batch.size(), 4U);
-  EXPECT_THAT(connector.Batches.back(), ElementsAre(80, 81));
-  EXPECT_EQ(done.back(), 62);
-  EXPECT_TRUE(std::ranges::is_sorted(done));
-  EXPECT_EQ(connector.Timeouts.front(), 2);
+  EXPECT_THAT(reported, ElementsAre(22, 80, 40000));
+  // Whole chunks go to the connector, so that a sweep keeps its pipeline full.
+  ASSERT_EQ(connector.Batches.size(), 3U);
+  EXPECT_EQ(connector.Batches[0].size(), kPortScanChunk);
+  EXPECT_EQ(connector.Batches[2].size(), 40000 - 2 * kPortScanChunk);
+  EXPECT_EQ(connector.Batches.back().back(), 40019);
+  EXPECT_THAT(done, ElementsAre(16384, 32768, 40000));
+  // The time-out is the ceiling of the learned waits; InFlight bounds connects.
+  ASSERT_EQ(connector.Probes.size(), 3U);
+  EXPECT_EQ(connector.Probes[0].TimeoutSeconds, 2);
+  EXPECT_EQ(connector.Probes[0].RoundTripMs, -1);
+  EXPECT_EQ(connector.Probes[0].MaxInFlight, 4U);
+}
+
+TEST(PortScanTest, AListOfPortsInItsOrder) {
+  TFakeConnector connector;
+  connector.Open = {443, 22};
+  const auto result =
+      PortScan(connector, kAddress, std::vector<std::uint16_t>{443, 80, 22, 443}, {}, {}, nullptr);
+  ASSERT_EQ(result.Open.size(), 3U);
+  EXPECT_EQ(result.Open[0].Port, 443);
+  EXPECT_EQ(result.Open[1].Port, 22);
+  EXPECT_EQ(result.Open[2].Port, 443);
+  EXPECT_EQ(result.Done, 4);
 }
 
 TEST(PortScanTest, RangeEdges) {
@@ -98,18 +121,17 @@ TEST(PortScanTest, RangeEdges) {
   }
 }
 
-TEST(PortScanTest, CancelStopsFurtherBatchesAndKeepsWhatWasFound) {
+TEST(PortScanTest, CancelStopsFurtherChunksAndKeepsWhatWasFound) {
   TFakeConnector connector;
-  connector.Open = {3, 50000};
+  connector.Open = {3, 20000, 50000};
   os::TCancelCounter cancel{0};
   connector.CancelAfter = &cancel;
-  connector.CancelAfterBatches = 2;
+  connector.CancelAfterBatches = 1;
   TPortScanOptions options;
-  options.InFlight = 10;
   const auto result = PortScan(connector, kAddress, 1, 65535, options, {}, &cancel);
   EXPECT_TRUE(result.Cancelled);
-  EXPECT_EQ(connector.Batches.size(), 2U);
-  EXPECT_EQ(result.Done, 20);
+  EXPECT_EQ(connector.Batches.size(), 1U);
+  EXPECT_EQ(result.Done, static_cast<std::int64_t>(kPortScanChunk));
   ASSERT_EQ(result.Open.size(), 1U);
   EXPECT_EQ(result.Open[0].Port, 3);
 

@@ -175,6 +175,13 @@ public:
     }
     return open;
   }
+  std::vector<std::int64_t> RoundTrips; // of every ProbePorts call
+  std::vector<bool> ProbePorts(net::TIPv4 address, const std::vector<std::uint16_t>& ports,
+                               const os::TPortProbe& probe,
+                               const std::atomic<std::int64_t>* cancel) override {
+    RoundTrips.push_back(probe.RoundTripMs);
+    return ConnectAll(address, ports, probe.TimeoutSeconds, cancel);
+  }
 
 private:
   static bool Contains(const std::vector<std::uint16_t>& ports, std::uint16_t port) {

@@ -18,7 +18,13 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
   const std::vector<TCase> cases = {
       {"only 3389 open", "139,3389", {3389}, "3389", {139, 3389}},
       {"blank splits", "80, 443", {80, 443}, "80,443", {80, 443}},
-      {"bad items skipped", "0,x,1-100,22", {22}, "22", {22}},
+      {"bad items skipped", "0,x,200-100,22", {22}, "22", {22}},
+      {"a range's open ports in decimal",
+       "22,0078-0081",
+       {22, 79, 81},
+       "22,79,81",
+       {22, 78, 79, 80, 81}},
+      {"a port in a range and alone is listed for both", "3-5,4", {4}, "4,4", {3, 4, 5, 4}},
       {"item kept as written", "080", {80}, "080", {80}},
       {"empty list", "", {}, "", {}},
       {"nothing open", "1,2", {}, "", {1, 2}},
@@ -52,6 +58,15 @@ TEST(TcpPortsTest, CancelEndsTheWaitAndKeepsWhatWasFound) {
   EXPECT_TRUE(ProbeTCPPorts("10.0.0.2", "21,22,23", ports, connector, &cancel));
   EXPECT_EQ(connector.SeenCancel, &cancel);
   EXPECT_EQ(ports, "22");
+}
+
+TEST(TcpPortsTest, TheHostsRoundTripReachesTheConnector) {
+  test::TFakeTcpConnector connector;
+  connector.OpenPorts = {22};
+  std::string ports;
+  EXPECT_TRUE(ProbeTCPPorts("10.0.0.2", "22,23", ports, connector, nullptr, 3));
+  EXPECT_FALSE(ProbeTCPPorts("10.0.0.2", "24", ports, connector));
+  EXPECT_EQ(connector.RoundTrips, (std::vector<std::int64_t>{3, -1}));
 }
 
 TEST(TcpPortsTest, BadAddressRaises) {

@@ -94,7 +94,7 @@ TEST_F(TPortScanLoopbackTest, SinglePortThatIsNotANumberProbesNothing) {
   EXPECT_EQ(FPage.Status(), "0 item(s)");
 }
 
-// Counts the ports asked for; the first port of each batch is open. With Hang set each call
+// Counts the ports asked for; the first port of each chunk is open. With Hang set each call
 // waits (bounded) until the scan is cancelled.
 class TFakeConnector : public os::ITcpConnector {
 public:
@@ -129,19 +129,20 @@ TEST(TPortScanPageTest, EndBelowStartProbesNothing) {
   EXPECT_EQ(page.Status(), "0 item(s)");
 }
 
-TEST(TPortScanPageTest, RangeIsProbedInBatchesAndNamesComeFromThePortTable) {
+TEST(TPortScanPageTest, RangeIsProbedInChunksAndNamesComeFromThePortTable) {
   TFakeConnector connector;
   TPortScanPage page(connector, Options(5, 50));
   page.Bind(test::RemoteTarget());
-  page.PortScan(80, 130); // one full batch and one port
+  constexpr int kChunk = static_cast<int>(explorer::kPortScanChunk);
+  page.PortScan(80, 80 + kChunk); // one full chunk and one port
   ASSERT_TRUE(WaitIdle(page));
   EXPECT_EQ(connector.Calls.load(), 2);
-  EXPECT_EQ(connector.Ports.load(), 51);
+  EXPECT_EQ(connector.Ports.load(), kChunk + 1);
   ASSERT_EQ(page.OpenPorts().size(), 2U);
   EXPECT_EQ(page.OpenPorts()[0].Description, "HTTP");
   EXPECT_EQ(page.List().topLevelItem(0)->text(3), "HTTP");
   EXPECT_EQ(page.Status(), "2 item(s)");
-  EXPECT_EQ(page.Progress().value(), 51);
+  EXPECT_EQ(page.Progress().value(), kChunk + 1);
 }
 
 TEST(TPortScanPageTest, CancelEndsAWholeRangeScanPromptlyAndKeepsFoundPorts) {
@@ -154,7 +155,7 @@ TEST(TPortScanPageTest, CancelEndsAWholeRangeScanPromptlyAndKeepsFoundPorts) {
   page.findChild<QPushButton*>("bCancel")->click();
   ASSERT_TRUE(WaitIdle(page, 5000));
   EXPECT_EQ(connector.Calls.load(), 1);
-  EXPECT_EQ(page.OpenPorts().size(), 1U); // the batch under way still reports
+  EXPECT_EQ(page.OpenPorts().size(), 1U); // the chunk under way still reports
   EXPECT_EQ(page.Status(), "1 item(s)");
 }
 

@@ -55,6 +55,29 @@ QTreeWidget* CredList(QWidget& dialog) {
   return Child<QTreeWidget>(dialog, "CredList");
 }
 
+// A port list with a bad item keeps the dialog open with the item named; fixed, it is taken.
+TEST(PrefsDialogTest, OkRefusesAPortListThatDoesNotRead) {
+  TPrefsDialog dialog(nullptr);
+  model::TPrefs prefs;
+  prefs.Port = "22,8o";
+  dialog.SetPrefs(prefs);
+  dialog.show();
+  auto* error = Child<QLabel>(dialog, "lPortError");
+  EXPECT_FALSE(error->isVisibleTo(&dialog));
+  Child<QPushButton>(dialog, "bOK")->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(error->isVisibleTo(&dialog));
+  EXPECT_NE(error->text().indexOf("'8o'"), -1) << error->text().toStdString();
+  auto* port = Child<QLineEdit>(dialog, "ePort");
+  port->setText("22,8000-8100");
+  Child<QPushButton>(dialog, "bOK")->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  model::TPrefs written;
+  dialog.WritePrefs(written);
+  EXPECT_EQ(written.Port, "22,8000-8100");
+}
+
 TEST(PrefsDialogTest, OkWritesEveryControlBackAndCancelLeavesTheSettings) {
   const model::TPrefs edited = EditedPrefs();
   model::TPrefs prefs = edited;

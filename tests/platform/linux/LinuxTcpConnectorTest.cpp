@@ -126,6 +126,42 @@ TEST(LinuxTcpConnectorTest, ConnectAllWaitsForSilentPortsTogether) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
 }
 
+// ProbePorts gives a silent port up after the learned wait, not the 5 s ceiling: from the round
+// trip it is given, or from the first port that answers; never before the kernel's first SYN
+// retransmission (1 s) could have been answered. ConnectAll keeps its fixed time-out.
+TEST(LinuxTcpConnectorTest, ProbePortsLearnsTheWaitFromTheLink) {
+  TLinuxTcpConnector connector;
+  const TLoopbackPort open(true);
+  const TLoopbackPort closed(false);
+  const TSilentLoopbackPort silent;
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint16_t> Ports;
+    std::int64_t RoundTripMs;
+    std::vector<bool> Open;
+  };
+  const std::vector<TCase> cases = {
+      {"learned from the refused port", {closed.Port(), silent.Port()}, -1, {false, false}},
+      {"learned from the open port", {silent.Port(), open.Port()}, -1, {false, true}},
+      {"given by the scan", {silent.Port()}, 1, {false}},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = connector.ProbePorts(kLoopback, testCase.Ports,
+                                             os::TPortProbe{5, testCase.RoundTripMs}, nullptr);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result, testCase.Open);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(4000)) << "the 5 s ceiling was waited";
+  }
+  // Nothing answers and nothing is known: the ceiling.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(connector.ProbePorts(kLoopback, {silent.Port()}, os::TPortProbe{2, -1}, nullptr),
+            std::vector<bool>{false});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+}
+
 TEST(LinuxTcpConnectorTest, ConnectAllRefillsItsWindowPastTheLimit) {
   TLinuxTcpConnector connector;
   const TLoopbackPort closed(false);
