@@ -151,6 +151,15 @@ public:
   }
 };
 
+void AddAddress(os::TOsNetworkSnapshot& snapshot, std::uint32_t index,
+                std::vector<std::uint8_t> bytes, std::uint8_t prefix) {
+  os::TOsAddress address;
+  address.InterfaceIndex = index;
+  address.Bytes = std::move(bytes);
+  address.PrefixLength = prefix;
+  snapshot.Addresses.push_back(address);
+}
+
 // One link "lan0" with 192.168.7.20/24 and 10.1.2.3/31.
 class TFakeNetwork final : public os::INetworkSource {
 public:
@@ -160,17 +169,9 @@ public:
     link.Index = 3;
     link.Name = "lan0";
     snapshot.Links.push_back(link);
-    const auto add = [&snapshot](std::uint32_t index, std::vector<std::uint8_t> bytes,
-                                 std::uint8_t prefix) {
-      os::TOsAddress address;
-      address.InterfaceIndex = index;
-      address.Bytes = std::move(bytes);
-      address.PrefixLength = prefix;
-      snapshot.Addresses.push_back(address);
-    };
-    add(3, {192, 168, 7, 20}, 24);
-    add(3, {10, 1, 2, 3}, 31);
-    add(9, {172, 16, 0, 1}, 16);
+    AddAddress(snapshot, 3, {192, 168, 7, 20}, 24);
+    AddAddress(snapshot, 3, {10, 1, 2, 3}, 31);
+    AddAddress(snapshot, 9, {172, 16, 0, 1}, 16);
     return snapshot;
   }
   std::optional<os::TOsTraffic> ReadTraffic(std::uint32_t) override { return std::nullopt; }
@@ -240,25 +241,17 @@ public:
       item.OperState = up ? os::TLinkOperState::Up : os::TLinkOperState::Down;
       snapshot.Links.push_back(item);
     };
-    const auto add = [&snapshot](std::uint32_t index, std::vector<std::uint8_t> bytes,
-                                 std::uint8_t prefix) {
-      os::TOsAddress address;
-      address.InterfaceIndex = index;
-      address.Bytes = std::move(bytes);
-      address.PrefixLength = prefix;
-      snapshot.Addresses.push_back(address);
-    };
     link(1, "lo", true, true);
     link(2, "lan0", true, false);
     link(3, "lab1", true, false);
     link(4, "down0", false, false);
     link(5, "wg0", true, false);
-    add(1, {127, 0, 0, 1}, 8);
-    add(2, {192, 168, 7, 20}, 24);
-    add(3, {10, 9, 0, 1}, 16);
-    add(3, {10, 9, 8, 1}, 24);
-    add(4, {172, 16, 0, 1}, 16);
-    add(5, {10, 1, 2, 3}, 32);
+    AddAddress(snapshot, 1, {127, 0, 0, 1}, 8);
+    AddAddress(snapshot, 2, {192, 168, 7, 20}, 24);
+    AddAddress(snapshot, 3, {10, 9, 0, 1}, 16);
+    AddAddress(snapshot, 3, {10, 9, 8, 1}, 24);
+    AddAddress(snapshot, 4, {172, 16, 0, 1}, 16);
+    AddAddress(snapshot, 5, {10, 1, 2, 3}, 32);
     return snapshot;
   }
   std::optional<os::TOsTraffic> ReadTraffic(std::uint32_t) override { return std::nullopt; }
