@@ -5,9 +5,11 @@
 #include "core/discovery/directory/ADObject.h"
 #include "core/discovery/directory/ActiveDirectory.h"
 #include "core/discovery/directory/DirectoryScan.h"
+#include "core/discovery/directory/DirectoryValues.h"
 #include "core/model/TextHelpers.h"
 #include "core/probes/NameResolution.h"
 #include "core/remote/SystemText.h"
+#include "core/settings/SameText.h"
 #include "platform/linux/DefaultDomain.h"
 #include "platform/linux/LdapDirectory.h"
 #include "platform/linux/ProbeBackends.h"
@@ -28,6 +30,93 @@ std::string ShortOS(const std::string& os) {
   return remote::ShortenOSName(os);
 }
 
+using TRows = std::vector<std::vector<std::string>>;
+
+// Every value of a property, in the order read.
+std::vector<std::string> Values(const discovery::TADObject& object, std::string_view name) {
+  std::vector<std::string> values;
+  for (const auto& property : object.Props)
+    if (settings::SameText(property.Name, name))
+      values.push_back(property.Value);
+  return values;
+}
+
+// The value of the first part of a distinguished name: "CN=Ann Lee,OU=Staff,..." -> "Ann Lee".
+std::string FirstNameOfDn(const std::string& dn) {
+  const auto equals = dn.find('=');
+  if (equals == std::string::npos)
+    return dn;
+  std::string name;
+  for (std::size_t i = equals + 1; i < dn.size() && dn[i] != ','; ++i) {
+    if (dn[i] == '\\' && i + 1 < dn.size())
+      ++i; // an escaped character
+    name += dn[i];
+  }
+  return name;
+}
+
+std::string LastLogonText(const discovery::TADObject& user) {
+  const auto count =
+      discovery::ReadLargeInteger(discovery::FindADProperty(user, "lastLogonTimestamp").Value);
+  const auto when = count ? discovery::FileTimeToDateTime(*count) : std::nullopt;
+  return when ? model::FormatDateTimeText("%F %T", *when, model::FixedFormatSettings()) : "";
+}
+
+TRows UserRows(const discovery::TVarlo_AD& ad) {
+  TRows rows;
+  for (const auto& user : ad.Users())
+    rows.push_back({discovery::FindADProperty(user, "sAMAccountName").Value,
+                    discovery::GetADObjectName(user),
+                    discovery::FindADProperty(user, "userPrincipalName").Value,
+                    discovery::FindADProperty(user, "description").Value,
+                    discovery::FindADProperty(user, "objectSid").Value, LastLogonText(user),
+                    discovery::GetADObjectDN(user)});
+  return rows;
+}
+
+TRows GroupRows(const discovery::TVarlo_AD& ad) {
+  TRows rows;
+  for (const auto& group : ad.Groups()) {
+    std::string members;
+    for (const auto& dn : Values(group, "member"))
+      members += (members.empty() ? "" : ", ") + FirstNameOfDn(dn);
+    rows.push_back({discovery::FindADProperty(group, "sAMAccountName").Value,
+                    discovery::FindADProperty(group, "description").Value,
+                    discovery::FindADProperty(group, "objectSid").Value, members,
+                    discovery::GetADObjectDN(group)});
+  }
+  return rows;
+}
+
+void PrintRows(TCliContext& context, const std::string& format,
+               const std::vector<std::string>& header, const TRows& rows) {
+  if (format == "json") {
+    context.Out << "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      context.Out << (r == 0 ? "\n  {" : ",\n  {");
+      for (std::size_t c = 0; c < header.size(); ++c)
+        context.Out << (c == 0 ? "" : ", ") << JsonString(header[c]) << ": "
+                    << JsonString(rows[r][c]);
+      context.Out << "}";
+    }
+    context.Out << (rows.empty() ? "]\n" : "\n]\n");
+    return;
+  }
+  const std::string separator = format == "csv" ? ";" : "\t";
+  auto line = [&](const std::vector<std::string>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      std::string cell = PrintableText(cells[c], true);
+      if (format == "csv" && cell.find_first_of(";\"") != std::string::npos)
+        cell = "\"" + model::ReplaceString(cell, "\"", "\"\"") + "\"";
+      context.Out << (c == 0 ? "" : separator) << cell;
+    }
+    context.Out << "\n";
+  };
+  line(header);
+  for (const auto& row : rows)
+    line(row);
+}
+
 } // namespace
 
 int RunADCommand(const TArgs& args, TCliContext& context) {
@@ -37,6 +126,7 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
   ad.Locator = &locator;
   std::string format = "table";
   bool scan = false;
+  std::string listing = "computers";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -45,6 +135,8 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
       format = arg.substr(2);
     else if (arg == "--scan")
       scan = true;
+    else if (arg == "--users" || arg == "--groups")
+      listing = arg.substr(2);
     else if (arg == "--ldaps")
       ad.Ldaps = true;
     else if ((arg == "--server" || arg == "--user" || arg == "--ca-file") && !hasValue) {
@@ -69,6 +161,11 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
       context.Err << "ostrel-cli ad: give one domain\n";
       return kExitBadInput;
     }
+  }
+  if (scan && listing != "computers") {
+    context.Err << "ostrel-cli ad: --scan scans computers; it does not go with --" << listing
+                << "\n";
+    return kExitBadInput;
   }
   if (ad.ADDatabase.empty() && ad.User.find('\\') == std::string::npos)
     ad.ADDatabase = platform::linux_os::ReadDefaultDirectoryDomain(); // this machine's domain
@@ -109,49 +206,42 @@ int RunADCommand(const TArgs& args, TCliContext& context) {
   }
   try {
     ad.RefreshDomain();
-    ad.RefreshComputers();
+    if (listing == "users")
+      ad.RefreshUsers();
+    else if (listing == "groups")
+      ad.RefreshGroups();
+    else
+      ad.RefreshComputers();
     if (!ad.Stopped().empty())
       context.Err << "ostrel-cli ad: " << ad.Stopped() << "\n";
   } catch (const EOstrelError& error) {
     context.Err << "ostrel-cli ad: " << error.what() << "\n";
     return kExitBadInput;
   }
-  std::vector<std::vector<std::string>> rows;
-  for (const auto& computer : ad.Computers()) {
-    const model::TNetObject record = discovery::ComputerToNetObject(computer, ad.Domain(), ShortOS);
-    const std::string host = discovery::FindADProperty(computer, "dNSHostName").Value;
-    rows.push_back({record.MachineName, record.Desc, record.OS, record.Domain, host,
-                    probes::GetIPv4AddressesByName(host.empty() ? record.MachineName : host,
-                                                   *backends.Resolver)});
-  }
-  const std::vector<std::string> header = {"Name",   "Description", "OS",
-                                           "Domain", "DNSHostName", "Addresses"};
-  if (format == "json") {
-    context.Out << "[";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      context.Out << (r == 0 ? "\n  {" : ",\n  {");
-      for (std::size_t c = 0; c < header.size(); ++c)
-        context.Out << (c == 0 ? "" : ", ") << JsonString(header[c]) << ": "
-                    << JsonString(rows[r][c]);
-      context.Out << "}";
-    }
-    context.Out << (rows.empty() ? "]\n" : "\n]\n");
+  TRows rows;
+  std::vector<std::string> header;
+  if (listing == "users") {
+    header = {"Name", "FullName", "UserPrincipalName", "Description", "SID", "LastLogon", "DN"};
+    rows = UserRows(ad);
+  } else if (listing == "groups") {
+    header = {"Name", "Description", "SID", "Members", "DN"};
+    rows = GroupRows(ad);
   } else {
-    const std::string separator = format == "csv" ? ";" : "\t";
-    auto line = [&](const std::vector<std::string>& cells) {
-      for (std::size_t c = 0; c < cells.size(); ++c) {
-        std::string cell = PrintableText(cells[c], true);
-        if (format == "csv" && cell.find_first_of(";\"") != std::string::npos)
-          cell = "\"" + model::ReplaceString(cell, "\"", "\"\"") + "\"";
-        context.Out << (c == 0 ? "" : separator) << cell;
-      }
-      context.Out << "\n";
-    };
-    line(header);
-    for (const auto& row : rows)
-      line(row);
+    header = {"Name", "Description", "OS", "Domain", "DNSHostName", "Addresses"};
+    for (const auto& computer : ad.Computers()) {
+      const model::TNetObject record =
+          discovery::ComputerToNetObject(computer, ad.Domain(), ShortOS);
+      const std::string host = discovery::FindADProperty(computer, "dNSHostName").Value;
+      rows.push_back({record.MachineName, record.Desc, record.OS, record.Domain, host,
+                      probes::GetIPv4AddressesByName(host.empty() ? record.MachineName : host,
+                                                     *backends.Resolver)});
+    }
   }
-  context.Err << rows.size() << " computer(s)\n";
+  PrintRows(context, format, header, rows);
+  context.Err << rows.size()
+              << (listing == "users"    ? " user(s)\n"
+                  : listing == "groups" ? " group(s)\n"
+                                        : " computer(s)\n");
   return rows.empty() ? kExitNothingFound : kExitOk;
 }
 

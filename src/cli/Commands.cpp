@@ -147,7 +147,7 @@ const std::vector<TCommand>& Commands() {
        "OSTREL_PASSWORD or a prompt without echo, never from the command line; without it, "
        "the Kerberos ticket of the caller is used. Without DOMAIN, this machine's domain is read "
        "(the Kerberos default realm, the sssd domain or the resolver's search domain). Exit "
-       "status 1 when the domain lists no computer.",
+       "status 1 when the domain lists no computer (no user, no group with --users, --groups).",
        {
            {"--server", "HOST",
             "Ask the domain controller HOST (default: the first the DNS service records "
@@ -156,6 +156,11 @@ const std::vector<TCommand>& Commands() {
            {"--ca-file", "FILE", "Trust the CA certificate in FILE as well.", "file"},
            {"--ldaps", "", "Use LDAP over TLS (port 636) instead of StartTLS."},
            {"--scan", "", "Put the computers that resolve into a list and scan them."},
+           {"--users", "",
+            "List the users instead: account name, full name, principal name, description, "
+            "SID, last logon and DN."},
+           {"--groups", "",
+            "List the groups instead: account name, description, SID, members and DN."},
            {"--json", "", "Print JSON instead of the table."},
            {"--csv", "", "Print semicolon-separated values."},
        }},

@@ -3,7 +3,6 @@
 #include "cli/PlainText.h"
 #include "core/Error.h"
 #include "core/explorer/WakeOnLan.h"
-#include "core/net/IPv4.h"
 #include "platform/linux/DeepBackends.h"
 #include "platform/linux/ExplorerBackends.h"
 #include "platform/linux/LinuxNetworkSource.h"
@@ -17,26 +16,11 @@ namespace ostrel::cli {
 
 namespace {
 
-constexpr const char* kLimitedBroadcast = "255.255.255.255";
-
-// The directed broadcast address of every IPv4 network on the link (none for /31 and /32).
-std::vector<std::string> DirectedBroadcasts(const os::TOsNetworkSnapshot& snapshot,
-                                            std::uint32_t link) {
-  std::vector<std::string> addresses;
-  for (const auto& address : snapshot.Addresses) {
-    if (address.InterfaceIndex != link || address.IPv6 || address.Bytes.size() != 4 ||
-        address.PrefixLength >= 31)
-      continue;
-    std::uint32_t value = 0;
-    for (const std::uint8_t byte : address.Bytes)
-      value = (value << 8) | byte;
-    const std::uint32_t hostBits =
-        address.PrefixLength == 0 ? 0xFFFFFFFFU : (1U << (32 - address.PrefixLength)) - 1;
-    const std::string text = net::IPv4ToStr(net::TIPv4{value | hostBits});
-    if (std::ranges::find(addresses, text) == addresses.end())
-      addresses.push_back(text);
-  }
-  return addresses;
+std::string JoinAddresses(const std::vector<std::string>& addresses) {
+  std::string list;
+  for (const auto& address : addresses)
+    list += (list.empty() ? "" : ", ") + address;
+  return list;
 }
 
 } // namespace
@@ -79,28 +63,37 @@ int RunWakeWith(const TArgs& args, TCliContext& context, os::IBroadcastSender* s
     if (link == snapshot.Links.end())
       return fail("there is no network interface '" + PrintableText(interfaceName) + "'");
     if (addresses.empty()) {
-      addresses.emplace_back(kLimitedBroadcast);
-      for (auto& address : DirectedBroadcasts(snapshot, link->Index))
+      addresses.emplace_back(explorer::kLimitedBroadcast);
+      for (auto& address : explorer::DirectedBroadcastsOfLink(snapshot, link->Index))
         addresses.push_back(std::move(address));
     }
   }
-  if (addresses.empty())
-    addresses.emplace_back(kLimitedBroadcast);
   if (sender == nullptr) {
     context.Err << "ostrel-cli wake: Wake on LAN FAILED: this build cannot send broadcasts\n";
     return kExitNothingFound;
   }
-  try {
-    sender->Send(*packet, addresses, explorer::kWakeOnLanPort, interfaceName);
-  } catch (const EOstrelError& error) {
-    context.Err << "ostrel-cli wake: Wake on LAN FAILED: " << PrintableText(error.what()) << "\n";
+  const auto sends = explorer::SendWakePacket(*sender, network, *packet, addresses, interfaceName);
+  const bool sent = std::ranges::any_of(
+      sends, [](const explorer::TWakeSend& send) { return send.Error.empty(); });
+  if (!sent && sends.size() == 1) {
+    context.Err << "ostrel-cli wake: Wake on LAN FAILED: " << PrintableText(sends.front().Error)
+                << "\n";
+    return kExitNothingFound;
+  }
+  for (const auto& send : sends) {
+    const std::string where =
+        JoinAddresses(send.Addresses) + " port " + std::to_string(explorer::kWakeOnLanPort) +
+        (send.Interface.empty() ? "" : " on " + PrintableText(send.Interface));
+    if (send.Error.empty())
+      context.Err << "sent to " << where << "\n";
+    else
+      context.Err << "not sent to " << where << ": " << PrintableText(send.Error) << "\n";
+  }
+  if (!sent) {
+    context.Err << "ostrel-cli wake: Wake on LAN FAILED: no interface could send it\n";
     return kExitNothingFound;
   }
   context.Out << "Magic packet sent.\n";
-  std::string list;
-  for (const auto& address : addresses)
-    list += (list.empty() ? "" : ", ") + address;
-  context.Err << "sent to " << list << " port " << explorer::kWakeOnLanPort << "\n";
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/TextHelpers.h"
 #include "core/probes/NameResolution.h"
 #include "platform/linux/LinuxResolver.h"
+#include "platform/linux/LinuxStreamExchange.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,10 @@ nlohmann::json ResultJson(const lookup::TWhoisResult& result) {
     nlohmann::json item = {{"server", lookup::WhoisEndpointText(hop.Server)}, {"query", hop.Query}};
     if (!hop.Error.empty())
       item["error"] = hop.Error;
+    if (hop.Asked)
+      item["text"] = hop.Text;
+    else
+      item["asked"] = false;
     hops.push_back(std::move(item));
   }
   return {{"query", result.Entry},
@@ -37,15 +42,9 @@ void PrintResultText(std::ostream& out, const lookup::TWhoisResult& result) {
   if (!result.Hops.empty())
     out << ']';
   out << '\n';
-  for (const auto& hop : result.Hops) {
-    if (!hop.Error.empty())
-      out << "(" << lookup::WhoisEndpointText(hop.Server) << ": " << hop.Error << ")\n";
-  }
   if (!result.Found && !result.Text.empty())
     out << "(no record found)\n";
-  out << result.Text;
-  if (!result.Text.empty() && result.Text.back() != '\n')
-    out << '\n';
+  out << lookup::WhoisChainText(result);
 }
 
 } // namespace
@@ -102,10 +101,11 @@ int RunWhoisWith(const TArgs& args, TCliContext& context, const lookup::TWhoisQu
 
 int RunWhoisCommand(const TArgs& args, TCliContext& context) {
   platform::linux_os::TLinuxResolver resolver;
+  platform::linux_os::TLinuxStreamExchange exchange;
   return RunWhoisWith(
       args, context,
-      [](const lookup::TWhoisEndpoint& server, const std::string& query) {
-        return lookup::QueryWhois(server, query);
+      [&exchange](const lookup::TWhoisEndpoint& server, const std::string& query) {
+        return lookup::QueryWhois(exchange, server, query);
       },
       [&resolver](const std::string& name) {
         return model::GetListItem(probes::GetIPv4AddressesByName(name, resolver));

@@ -3,6 +3,7 @@
 #include "cli/WakeCommand.h"
 #include "core/Error.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,15 @@ public:
   }
 };
 
+void AddAddress(os::TOsNetworkSnapshot& snapshot, std::uint32_t index,
+                std::vector<std::uint8_t> bytes, std::uint8_t prefix) {
+  os::TOsAddress address;
+  address.InterfaceIndex = index;
+  address.Bytes = std::move(bytes);
+  address.PrefixLength = prefix;
+  snapshot.Addresses.push_back(address);
+}
+
 // One link "lan0" with 192.168.7.20/24 and 10.1.2.3/31.
 class TFakeNetwork final : public os::INetworkSource {
 public:
@@ -159,17 +169,9 @@ public:
     link.Index = 3;
     link.Name = "lan0";
     snapshot.Links.push_back(link);
-    const auto add = [&snapshot](std::uint32_t index, std::vector<std::uint8_t> bytes,
-                                 std::uint8_t prefix) {
-      os::TOsAddress address;
-      address.InterfaceIndex = index;
-      address.Bytes = std::move(bytes);
-      address.PrefixLength = prefix;
-      snapshot.Addresses.push_back(address);
-    };
-    add(3, {192, 168, 7, 20}, 24);
-    add(3, {10, 1, 2, 3}, 31);
-    add(9, {172, 16, 0, 1}, 16);
+    AddAddress(snapshot, 3, {192, 168, 7, 20}, 24);
+    AddAddress(snapshot, 3, {10, 1, 2, 3}, 31);
+    AddAddress(snapshot, 9, {172, 16, 0, 1}, 16);
     return snapshot;
   }
   std::optional<os::TOsTraffic> ReadTraffic(std::uint32_t) override { return std::nullopt; }
@@ -206,6 +208,78 @@ TEST(WakeCommandTest, SendsThePacketToTheBroadcastAddresses) {
   TFakeSender sender;
   EXPECT_EQ(Wake({"00-11-22-33-44-55", "-i", "lan0"}, &sender).Code, kExitOk);
   EXPECT_EQ(sender.Interface, "lan0");
+}
+
+// Like a machine without a default route: the limited broadcast cannot leave unless an
+// interface is named; directed broadcasts leave by their connected route.
+class TNoDefaultRouteSender final : public os::IBroadcastSender {
+public:
+  std::vector<std::string> Sends; // "interface: addresses"
+  void Send(const std::vector<std::uint8_t>&, const std::vector<std::string>& addresses,
+            std::uint16_t, const std::string& interfaceName) override {
+    std::string line = interfaceName + ":";
+    for (const auto& address : addresses)
+      line += " " + address;
+    Sends.push_back(line);
+    if (interfaceName.empty() && std::ranges::find(addresses, "255.255.255.255") != addresses.end())
+      throw EOstrelError("Cannot send to 255.255.255.255 port 9: Network is unreachable");
+  }
+};
+
+// lo, lan0 (up, 192.168.7.20/24), lab1 (up, 10.9.0.1/16 and 10.9.8.1/24), down0 (down,
+// 172.16.0.1/16) and wg0 (up, 10.1.2.3/32, no broadcast).
+class TSeveralLinksNetwork final : public os::INetworkSource {
+public:
+  os::TOsNetworkSnapshot ReadNetwork() override {
+    os::TOsNetworkSnapshot snapshot;
+    const auto link = [&snapshot](std::uint32_t index, const char* name, bool up, bool loopback) {
+      os::TOsLink item;
+      item.Index = index;
+      item.Name = name;
+      item.AdminUp = up;
+      item.Loopback = loopback;
+      item.OperState = up ? os::TLinkOperState::Up : os::TLinkOperState::Down;
+      snapshot.Links.push_back(item);
+    };
+    link(1, "lo", true, true);
+    link(2, "lan0", true, false);
+    link(3, "lab1", true, false);
+    link(4, "down0", false, false);
+    link(5, "wg0", true, false);
+    AddAddress(snapshot, 1, {127, 0, 0, 1}, 8);
+    AddAddress(snapshot, 2, {192, 168, 7, 20}, 24);
+    AddAddress(snapshot, 3, {10, 9, 0, 1}, 16);
+    AddAddress(snapshot, 3, {10, 9, 8, 1}, 24);
+    AddAddress(snapshot, 4, {172, 16, 0, 1}, 16);
+    AddAddress(snapshot, 5, {10, 1, 2, 3}, 32);
+    return snapshot;
+  }
+  std::optional<os::TOsTraffic> ReadTraffic(std::uint32_t) override { return std::nullopt; }
+};
+
+TEST(WakeCommandTest, WithoutADefaultRouteEveryBroadcastInterfaceThatIsUpIsUsed) {
+  TNoDefaultRouteSender sender;
+  TSeveralLinksNetwork network;
+  const TRun run = Capture([&](TCliContext& context) {
+    return RunWakeWith({"00-11-22-33-44-55"}, context, &sender, network);
+  });
+  EXPECT_EQ(run.Code, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, "Magic packet sent.\n");
+  EXPECT_THAT(sender.Sends,
+              ElementsAre(": 255.255.255.255", ": 192.168.7.255", ": 10.9.255.255 10.9.8.255"));
+  EXPECT_EQ(run.Err, "not sent to 255.255.255.255 port 9: Cannot send to 255.255.255.255 port 9: "
+                     "Network is unreachable\n"
+                     "sent to 192.168.7.255 port 9 on lan0\n"
+                     "sent to 10.9.255.255, 10.9.8.255 port 9 on lab1\n");
+
+  // An interface or an address the user named is not widened.
+  TNoDefaultRouteSender named;
+  const TRun address = Capture([&](TCliContext& context) {
+    return RunWakeWith({"00-11-22-33-44-55", "--address", "255.255.255.255"}, context, &named,
+                       network);
+  });
+  EXPECT_EQ(address.Code, kExitNothingFound);
+  EXPECT_EQ(named.Sends.size(), 1U);
 }
 
 TEST(WakeCommandTest, BadInputAndSendFailures) {

@@ -31,9 +31,26 @@ TEST(WhoisCommandTest, AsksTheGivenServerFollowsItsReferralAndPrintsJson) {
   ASSERT_EQ(json[0]["servers"].size(), 2U);
   EXPECT_EQ(json[0]["servers"][0]["server"], registry.Endpoint());
   EXPECT_EQ(json[0]["servers"][1]["server"], registrar.Endpoint());
+  for (const auto& hop : json[0]["servers"])
+    EXPECT_FALSE(hop.contains("error")) << hop.dump(); // both servers answered in full
+  EXPECT_EQ(json[0]["servers"][0]["text"],
+            "Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + registrar.Endpoint() + "\n");
   const std::string text = json[0]["text"];
   EXPECT_NE(text.find("Registrant Name: Example Holder"), std::string::npos);
   EXPECT_EQ(text.find('\x1b'), std::string::npos); // control characters are not passed on
+}
+
+TEST(WhoisCommandTest, TextOutputShowsEveryAnswerOfTheChainAndNoErrorWhereThereWasNone) {
+  TLoopbackTcpServer registrar(TLoopbackTcpServer::Answer("Registrant Name: Example Holder\r\n"));
+  TLoopbackTcpServer registry(TLoopbackTcpServer::Answer(
+      "Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: " + registrar.Endpoint() + "\r\n"));
+  const auto run = test::RunCliArgs({"whois", "--server", registry.Endpoint(), "example.test"});
+  EXPECT_EQ(run.Code, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out,
+            "== example.test [" + registry.Endpoint() + " -> " + registrar.Endpoint() + "]\n-- " +
+                registry.Endpoint() +
+                "\nDomain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + registrar.Endpoint() +
+                "\n-- " + registrar.Endpoint() + "\nRegistrant Name: Example Holder\n");
 }
 
 TEST(WhoisCommandTest, TextOutputNamesTheServersAndTheirFailures) {

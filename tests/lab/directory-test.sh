@@ -58,6 +58,23 @@ scanned=$(python3 -c 'import json,sys
 print(" ".join(d["IPv4"] + "/" + d["MachineName"] + "/" + d["Domain"] + "/" + d["MAC"] for d in json.loads(sys.argv[1])))' "$OUT")
 expect_eq "--scan: the DC scanned" "$scanned" "192.0.2.40/DC1/AD/02-00-00-00-00-28"
 
+# --users and --groups: the domain's built-in accounts and groups with their fields.
+ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- "${common[@]}" --user Administrator --users --json
+expect_eq "--users: exit code ($ERR)" "$CODE" "0"
+admin=$(python3 -c 'import json,sys
+u=[u for u in json.loads(sys.argv[1]) if u["Name"] == "Administrator"][0]
+print(u["DN"] + "|" + str(u["SID"].startswith("S-1-5-21-") and u["SID"].endswith("-500")))' "$OUT")
+expect_eq "--users: the administrator's DN and SID" "$admin" \
+  "CN=Administrator,CN=Users,DC=ad,DC=lab,DC=test|True"
+ad OSTREL_PASSWORD="$LAB_AD_PASSWORD" -- "${common[@]}" --user Administrator --groups --json
+expect_eq "--groups: exit code ($ERR)" "$CODE" "0"
+admins=$(python3 -c 'import json,sys
+g=[g for g in json.loads(sys.argv[1]) if g["Name"] == "Domain Admins"][0]
+print(g["SID"].endswith("-512"), "Administrator" in g["Members"].split(", "))' "$OUT")
+expect_eq "--groups: Domain Admins and its member" "$admins" "True True"
+ad -- "${common[@]}" --users --scan
+expect_eq "--scan does not go with --users" "$CODE" "2"
+
 # The errors the user sees, in plain words.
 ad OSTREL_PASSWORD=wrong -- "${common[@]}" --user Administrator
 expect_eq "wrong password" "$ERR" \

@@ -1,8 +1,10 @@
 #include "core/explorer/WakeOnLan.h"
 
+#include "core/Error.h"
 #include "core/net/IPv4.h"
 #include "core/probes/AddressText.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -70,6 +72,68 @@ std::string DirectedBroadcastOf(const os::TOsNetworkSnapshot& network, const std
       return net::IPv4ToStr(net::TIPv4{(value & mask) | ~mask});
   }
   return {};
+}
+
+std::vector<std::string> DirectedBroadcastsOfLink(const os::TOsNetworkSnapshot& network,
+                                                  std::uint32_t interfaceIndex) {
+  std::vector<std::string> addresses;
+  for (const auto& address : network.Addresses) {
+    if (address.InterfaceIndex != interfaceIndex || address.IPv6 || address.Bytes.size() != 4 ||
+        address.PrefixLength >= 31)
+      continue;
+    std::uint32_t value = 0;
+    for (const std::uint8_t byte : address.Bytes)
+      value = (value << 8) | byte;
+    const std::uint32_t hostBits =
+        address.PrefixLength == 0 ? 0xFFFFFFFFU : (1U << (32 - address.PrefixLength)) - 1;
+    const std::string text = net::IPv4ToStr(net::TIPv4{value | hostBits});
+    if (std::ranges::find(addresses, text) == addresses.end())
+      addresses.push_back(text);
+  }
+  return addresses;
+}
+
+namespace {
+
+TWakeSend SendOnce(os::IBroadcastSender& sender, const std::vector<std::uint8_t>& packet,
+                   std::vector<std::string> addresses, const std::string& interfaceName) {
+  TWakeSend send{interfaceName, std::move(addresses), {}};
+  try {
+    sender.Send(packet, send.Addresses, kWakeOnLanPort, interfaceName);
+  } catch (const EOstrelError& error) {
+    send.Error = error.what();
+    if (send.Error.empty())
+      send.Error = "the packet could not be sent";
+  }
+  return send;
+}
+
+} // namespace
+
+std::vector<TWakeSend> SendWakePacket(os::IBroadcastSender& sender, os::INetworkSource& network,
+                                      const std::vector<std::uint8_t>& packet,
+                                      std::vector<std::string> addresses,
+                                      const std::string& interfaceName) {
+  const bool chosen = !addresses.empty() || !interfaceName.empty();
+  if (addresses.empty())
+    addresses.emplace_back(kLimitedBroadcast);
+  std::vector<TWakeSend> sends{SendOnce(sender, packet, std::move(addresses), interfaceName)};
+  if (chosen || sends.front().Error.empty())
+    return sends;
+  const os::TOsNetworkSnapshot snapshot = network.ReadNetwork();
+  for (const os::TOsLink& link : snapshot.Links) {
+    if (!link.AdminUp || link.Loopback || link.OperState == os::TLinkOperState::Down)
+      continue;
+    std::vector<std::string> directed = DirectedBroadcastsOfLink(snapshot, link.Index);
+    if (directed.empty())
+      continue;
+    // A directed broadcast leaves through its own network's interface by the connected route;
+    // unlike binding to the interface, that needs no privilege.
+    TWakeSend send = SendOnce(sender, packet, std::move(directed), {});
+    send.Interface = link.Name;
+    sends.push_back(std::move(send));
+  }
+  return sends;
 }
 
 } // namespace ostrel::explorer

@@ -2,6 +2,7 @@
 
 #include "core/model/TextHelpers.h"
 #include "core/net/IPv4.h"
+#include "core/net/IPv6.h"
 #include "core/settings/SameText.h"
 #include "core/text/ControlText.h"
 
@@ -26,12 +27,54 @@ bool SameServer(const TWhoisEndpoint& a, const TWhoisEndpoint& b) {
   return a.Port == b.Port && settings::SameText(a.Host, b.Host);
 }
 
+bool OtherPort(const TWhoisEndpoint& server) {
+  return server.Port != 43;
+}
+
+bool IsLocalIPv4(net::TIPv4 address) {
+  const auto a = address.A();
+  const auto b = address.B();
+  return a == 0 || a == 10 || a == 127 || (a == 169 && b == 254) ||
+         (a == 172 && (b & 0xF0) == 16) || (a == 192 && b == 168) || (a == 100 && (b & 0xC0) == 64);
+}
+
+bool IsLocalHost(const std::string& host) {
+  const std::string lower = Lower(host);
+  if (lower == "localhost" || lower.ends_with(".localhost") || lower == "localhost." ||
+      lower == "0.0.0.0") // "this host", which IsIPv4 does not take as an address
+    return true;
+  if (net::IsIPv4(host))
+    return IsLocalIPv4(net::StrToIPv4(host));
+  if (net::IsIPv6(host)) {
+    const net::TIPv6 address = net::StrToIPv6(host);
+    const bool zeroHigh = address.A() == 0 && address.B() == 0 && address.C() == 0 &&
+                          address.D() == 0 && address.E() == 0;
+    if (zeroHigh && address.F() == 0xFFFF) // ::ffff:a.b.c.d
+      return IsLocalIPv4(net::TIPv4{(std::uint32_t{address.G()} << 16) | address.H()});
+    if (zeroHigh && address.F() == 0 && address.G() == 0 && address.H() <= 1) // :: and ::1
+      return true;
+    return (address.A() & 0xFE00) == 0xFC00 || (address.A() & 0xFFC0) == 0xFE80;
+  }
+  return false;
+}
+
 bool IsAddressText(const std::string& text) {
   try {
     return net::StrToIPv4(text).Value != 0;
   } catch (const net::EIPv4Error&) {
     return false;
   }
+}
+
+// Why a referral from the chain that began at first is not followed; empty when it is.
+std::string RefusedReferral(const TWhoisEndpoint& first, const TWhoisEndpoint& referral) {
+  if (OtherPort(referral) && !OtherPort(first))
+    return "not asked: a referral to another port than 43 is followed only when the first server "
+           "used another port too";
+  if (IsLocalHost(referral.Host) && !IsLocalHost(first.Host))
+    return "not asked: a referral to a local or private address is followed only when the first "
+           "server was local or private too";
+  return {};
 }
 
 } // namespace
@@ -118,14 +161,23 @@ TWhoisResult LookupWhois(const std::string& entry, const TWhoisOptions& options,
   std::string lastText;
   bool answered = false;
   while (next && static_cast<int>(result.Hops.size()) <= options.MaxReferrals) {
-    TWhoisHop hop{*next, route.Query, {}};
+    TWhoisHop hop{*next, route.Query, {}, {}, true};
+    if (!result.Hops.empty()) {
+      hop.Error = RefusedReferral(result.Hops.front().Server, hop.Server);
+      if (!hop.Error.empty()) {
+        hop.Asked = false;
+        result.Hops.push_back(std::move(hop));
+        break;
+      }
+    }
     const TWhoisAnswer answer = query(hop.Server, hop.Query);
     hop.Error = answer.Error;
-    result.Hops.push_back(hop);
     if (!answer.Bytes.empty()) {
-      lastText = text::NeutraliseControlChars(text::DecodeUtf8OrLatin1(answer.Bytes));
+      hop.Text = text::NeutraliseControlChars(text::DecodeUtf8OrLatin1(answer.Bytes));
+      lastText = hop.Text;
       answered = true;
     }
+    result.Hops.push_back(hop);
     if (!answer.Ok)
       break;
     next = FindWhoisReferral(answer.Bytes);
@@ -139,6 +191,21 @@ TWhoisResult LookupWhois(const std::string& entry, const TWhoisOptions& options,
   result.Found = answered && lower.find("no match") == std::string::npos &&
                  lower.find("error") == std::string::npos;
   return result;
+}
+
+std::string WhoisChainText(const TWhoisResult& result) {
+  std::string text;
+  for (const auto& hop : result.Hops) {
+    const std::string server = WhoisEndpointText(hop.Server);
+    if (result.Hops.size() > 1)
+      text += "-- " + server + "\n";
+    if (!hop.Error.empty())
+      text += "(" + server + ": " + hop.Error + ")\n";
+    text += hop.Text;
+    if (!hop.Text.empty() && hop.Text.back() != '\n')
+      text += '\n';
+  }
+  return text;
 }
 
 std::vector<TWhoisResult> LookupWhoisAll(const std::vector<std::string>& entries,

@@ -29,7 +29,9 @@ struct TWhoisOptions {
 struct TWhoisHop {
   TWhoisEndpoint Server;
   std::string Query;
+  std::string Text;  // this server's answer, decoded (UTF-8, else Latin-1) and safe to show
   std::string Error; // empty when the server answered in full
+  bool Asked = true; // false: a referral that was not followed (the reason in Error)
 };
 
 struct TWhoisResult {
@@ -54,10 +56,19 @@ struct TWhoisResult {
 [[nodiscard]] std::optional<TWhoisEndpoint> FindWhoisReferral(std::string_view reply);
 
 // Looks one entry up: chooses the server, asks it and follows referrals, at most MaxReferrals
-// and never to a server asked before.
+// and never to a server asked before. A peer does not choose whom we contact: a referral to
+// another port than 43 is followed only when the first server had another port too, and one to
+// a local or private address (loopback, private, shared, link-local, unique-local or the name
+// localhost) only when the first server was local or private too; a referral
+// not followed is kept as a hop that was not asked.
 [[nodiscard]] TWhoisResult LookupWhois(const std::string& entry, const TWhoisOptions& options,
                                        const TWhoisQueryFunction& query,
                                        const TNameToAddress& resolve = {});
+
+// Every answer of the chain to show, in the order asked: when more than one server was
+// involved, each answer under a line "-- HOST:PORT"; an error line "(HOST:PORT: reason)" only
+// for a server that failed or was not asked. Each part ends with a line end.
+[[nodiscard]] std::string WhoisChainText(const TWhoisResult& result);
 
 // Looks the entries up at the same time, one thread each; results in the entries' order.
 [[nodiscard]] std::vector<TWhoisResult> LookupWhoisAll(const std::vector<std::string>& entries,

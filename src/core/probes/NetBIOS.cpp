@@ -45,6 +45,14 @@ std::uint16_t NewTransactionId() {
   return static_cast<std::uint16_t>(device() & 0xFFFF);
 }
 
+// The special group name "\x01\x02__MSBROWSE__\x02\x01" that every master browser registers
+// next to its workgroup: it names no workgroup.
+bool IsBrowseName(const std::array<std::uint8_t, 16>& name) {
+  static constexpr std::array<std::uint8_t, 16> kBrowseName = {
+      0x01, 0x02, '_', '_', 'M', 'S', 'B', 'R', 'O', 'W', 'S', 'E', '_', '_', 0x02, 0x01};
+  return name == kBrowseName;
+}
+
 } // namespace
 
 std::string FormatNetBIOSMAC(const std::array<std::uint8_t, 6>& bytes) {
@@ -119,7 +127,7 @@ TNetBIOSInfo ReadNetBIOSInfo(const TAdapterStatus& status) {
   for (std::size_t i = 0; i < status.Names.size() && i < kMaxNodeNames; ++i) {
     const TNodeName& entry = status.Names[i];
     const std::string name = NetBIOSNameToStr(entry.Name);
-    if (!haveDomain && (entry.Flags & 0x80) != 0) {
+    if (!haveDomain && (entry.Flags & 0x80) != 0 && !IsBrowseName(entry.Name)) {
       info.Domain = name;
       haveDomain = true;
     }

@@ -60,14 +60,16 @@ std::string NameOfNt(std::uint32_t major, std::uint32_t minor, std::uint32_t ser
       {5, 1, "Windows XP", "Windows Server 2003"},
       {5, 0, "Windows 2000", "Windows Server 2000"},
   }};
+  // A server that says it is a Unix server (Samba on every NAS) is one, whatever Windows
+  // version it claims for compatibility; no Windows sets that bit.
+  if (unix)
+    return "Unix/Linux";
   if (major == 10)
     return NameOfVersion10(server, build);
   for (const auto& row : kRows) {
     if (row.Major == major && row.Minor == minor)
       return std::string(server ? row.Server : row.Client);
   }
-  if (unix)
-    return "Unix/Linux";
   if (major == 4)
     return "Windows NT4";
   return fmt::format("Windows {}.{}", major, minor);

@@ -29,9 +29,10 @@ inline constexpr std::uint32_t kServerTypeXenix = 0x0800;
 [[nodiscard]] std::string ServerNameOf(std::string_view host);
 
 // The OS name for a platform id, version and server-type bits ("Windows 7", "Windows Server
-// 2012 R2", "Unix/Linux" ...); empty for an unknown platform. A build number (0 when unknown)
-// tells the releases of version 10.0 apart: Windows 11 from build 22000, Windows Server 2019,
-// 2022 and 2025 from builds 17763, 20348 and 26100.
+// 2012 R2", "Unix/Linux" ...); empty for an unknown platform. The Unix/Xenix server bit wins
+// over the version: Samba claims a Windows version but is no Windows. A build number (0 when
+// unknown) tells the releases of version 10.0 apart: Windows 11 from build 22000, Windows Server
+// 2019, 2022 and 2025 from builds 17763, 20348 and 26100.
 [[nodiscard]] std::string GetOSNameFromVersion(std::uint32_t platformId, std::uint32_t major,
                                                std::uint32_t minor, std::uint32_t serverType,
                                                std::uint32_t build = 0);

@@ -228,9 +228,12 @@ private:
     const auto info = FServices.SmbOs->Probe(FHost);
     if (!info)
       return true;
+    // Every Windows sends its build; Samba sends version 6.1 with build 0.
+    const std::uint32_t serverType =
+        info->Build == 0 ? FDevice.Flags | remote::kServerTypeXenix : FDevice.Flags;
     if (info->Major != 0)
       FDevice.OS = remote::GetOSNameFromVersion(remote::kPlatformIdNt, info->Major, info->Minor,
-                                                FDevice.Flags, info->Build);
+                                                serverType, info->Build);
     if (FComputerName.empty() && !info->NetBIOSComputer.empty()) {
       FComputerName = info->NetBIOSComputer;
       if (FDevice.MachineName.empty())

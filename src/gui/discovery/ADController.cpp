@@ -19,7 +19,8 @@ std::string ShortOS(const std::string& os) {
 
 TADController::TADController(TWindow window, os::IDirectory& directory, os::IResolver& resolver,
                              TADDialog::TDomainLister listDomains, QObject* parent)
-    : QObject(parent), FWindow(std::move(window)), FResolver(resolver), FAD(directory) {
+    : QObject(parent), FWindow(std::move(window)), FResolver(resolver), FAD(directory),
+      FListDomains(listDomains) {
   FAsk = [listDomains](QWidget* owner, TADDialog::TValues& values) {
     return TADDialog::Execute(owner, values, listDomains);
   };
@@ -39,6 +40,13 @@ void TADController::Run() {
   prefs.ADPwd = values.Password.toStdString();
   FCaFile = values.CaFile;
   FAD.ADDatabase = prefs.ADDomain;
+  // Without a domain, neither typed nor in the user name, the machine's own, as the command
+  // line does; the settings keep the empty field, so the next run asks the machine again.
+  if (FAD.ADDatabase.empty() && prefs.ADUser.find('\\') == std::string::npos && FListDomains) {
+    const QStringList own = FListDomains();
+    if (!own.isEmpty())
+      FAD.ADDatabase = own.front().toStdString();
+  }
   FAD.User = prefs.ADUser;
   FAD.Password = prefs.ADPwd;
   FAD.CaFile = FCaFile.toStdString();

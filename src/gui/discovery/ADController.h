@@ -34,7 +34,8 @@ private:
   TWindow FWindow;
   os::IResolver& FResolver;
   discovery::TVarlo_AD FAD;
-  QString FCaFile; // the dialog's CA file, for this session
+  TADDialog::TDomainLister FListDomains; // this machine's domain first
+  QString FCaFile;                       // the dialog's CA file, for this session
   TAsk FAsk;
 };
 

@@ -1,5 +1,7 @@
 #include "gui/lookups/WhoisDialog.h"
 
+#include "platform/linux/LinuxStreamExchange.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -214,13 +216,7 @@ void TWhoisDialog::PollSearch() {
 void TWhoisDialog::ShowResults(const std::vector<lookup::TWhoisResult>& results) {
   int found = 0;
   for (const auto& result : results) {
-    QString text = QString::fromStdString(result.Text);
-    for (const auto& hop : result.Hops) {
-      if (!hop.Error.empty())
-        text += QStringLiteral("\n(%1: %2)")
-                    .arg(QString::fromStdString(lookup::WhoisEndpointText(hop.Server)),
-                         QString::fromStdString(hop.Error));
-    }
+    const QString text = QString::fromStdString(lookup::WhoisChainText(result));
     QString caption = QString::fromStdString(result.Caption);
     if (!result.Found)
       caption += tr(" - no record found");
@@ -234,9 +230,12 @@ void TWhoisDialog::ShowResults(const std::vector<lookup::TWhoisResult>& results)
 }
 
 void TWhoisDialog::Execute(QWidget* parent, const QString& query, lookup::TNameToAddress resolve) {
-  TWhoisDialog dialog([](const lookup::TWhoisEndpoint& server,
-                         const std::string& text) { return lookup::QueryWhois(server, text); },
-                      std::move(resolve), parent);
+  auto exchange = std::make_shared<platform::linux_os::TLinuxStreamExchange>();
+  TWhoisDialog dialog(
+      [exchange](const lookup::TWhoisEndpoint& server, const std::string& text) {
+        return lookup::QueryWhois(*exchange, server, text);
+      },
+      std::move(resolve), parent);
   dialog.SetQuery(query);
   if (!query.trimmed().isEmpty())
     dialog.Search();

@@ -72,19 +72,75 @@ TEST(WhoisLookupTest, FindsReferrals) {
   }
 }
 
-TEST(WhoisLookupTest, FollowsReferralsUntilTheRegistrarAnswers) {
+TEST(WhoisLookupTest, FollowsReferralsAndKeepsEveryAnswerOfTheChain) {
   TFakeWhois fake;
   fake.Replies["whois.verisign-grs.com:43"] =
-      Reply("Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: 127.0.0.1:4301\r\n");
-  fake.Replies["127.0.0.1:4301"] = Reply("Registrant: Example Inc.\r\n");
+      Reply("Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: whois.registrar.example\r\n");
+  fake.Replies["whois.registrar.example:43"] = Reply("Registrant: Example Inc.\r\n");
   const TWhoisResult result = LookupWhois("www.example.com", {}, fake.Function());
   ASSERT_EQ(fake.Asked.size(), 2U);
   EXPECT_EQ(fake.Asked[0],
             (std::pair<std::string, std::string>{"whois.verisign-grs.com:43", "example.com"}));
-  EXPECT_EQ(fake.Asked[1].first, "127.0.0.1:4301");
+  EXPECT_EQ(fake.Asked[1].first, "whois.registrar.example:43");
+  ASSERT_EQ(result.Hops.size(), 2U);
+  EXPECT_EQ(result.Hops[0].Text,
+            "Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: whois.registrar.example\n");
+  EXPECT_EQ(result.Hops[1].Text, "Registrant: Example Inc.\n");
+  for (const auto& hop : result.Hops) {
+    EXPECT_TRUE(hop.Asked);
+    EXPECT_EQ(hop.Error, "");
+  }
   EXPECT_EQ(result.Text, "Registrant: Example Inc.\n");
   EXPECT_TRUE(result.Found);
   EXPECT_EQ(result.Caption, "www.example.com");
+}
+
+// A peer's answer does not choose whom we contact: referrals to another port or to a local or
+// private address are followed only from a first server of that kind.
+TEST(WhoisLookupTest, ReferralsToOtherPortsOrLocalAddressesOnlyFromSuchAFirstServer) {
+  struct TCase {
+    TWhoisEndpoint First;
+    std::string Referral;
+    bool Followed;
+  };
+  const TCase cases[] = {
+      {{"whois.registry.example", 43}, "whois.registrar.example", true},
+      {{"whois.registry.example", 43}, "whois.registrar.example:4343", false},
+      {{"whois.registry.example", 43}, "127.0.0.1", false},
+      {{"whois.registry.example", 43}, "10.1.2.3", false},
+      {{"whois.registry.example", 43}, "172.20.0.1", false},
+      {{"whois.registry.example", 43}, "192.168.1.1", false},
+      {{"whois.registry.example", 43}, "169.254.0.9", false},
+      {{"whois.registry.example", 43}, "100.64.0.1", false},
+      {{"whois.registry.example", 43}, "0.0.0.0", false},
+      {{"whois.registry.example", 43}, "localhost", false},
+      {{"whois.registry.example", 43}, "[::1]", false},
+      {{"whois.registry.example", 43}, "[fd00::5]", false},
+      {{"whois.registry.example", 43}, "[fe80::1]", false},
+      {{"whois.registry.example", 43}, "[::ffff:192.168.0.1]", false},
+      {{"whois.registry.example", 43}, "172.32.0.1", true}, // just outside 172.16/12
+      {{"whois.registry.example", 43}, "[2001:db8::1]", true},
+      {{"whois.registry.example", 4343}, "whois.registrar.example:4344", true},
+      {{"whois.registry.example", 4343}, "10.0.0.1", false},
+      {{"192.168.0.5", 43}, "10.0.0.1", true},
+      {{"192.168.0.5", 43}, "10.0.0.1:4344", false},
+      {{"127.0.0.1", 4343}, "127.0.0.1:4344", true},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(WhoisEndpointText(item.First) + " -> " + item.Referral);
+    TFakeWhois fake;
+    fake.Replies[item.First.Host + ":" + std::to_string(item.First.Port)] =
+        Reply("Domain: example.com\nRegistrar WHOIS Server: " + item.Referral + "\n");
+    TWhoisOptions options;
+    options.FirstServer = item.First;
+    const TWhoisResult result = LookupWhois("example.com", options, fake.Function());
+    ASSERT_EQ(result.Hops.size(), 2U);
+    EXPECT_EQ(fake.Asked.size(), item.Followed ? 2U : 1U);
+    EXPECT_EQ(result.Hops[1].Asked, item.Followed);
+    EXPECT_EQ(result.Hops[1].Error.starts_with("not asked: "), !item.Followed)
+        << result.Hops[1].Error;
+    EXPECT_TRUE(result.Found); // the first answer stands
+  }
 }
 
 TEST(WhoisLookupTest, ReferralsAreBoundedAndNeverLoop) {

@@ -77,6 +77,16 @@ TEST(NetBIOSTest, MessengerNameNamesTheUserWhenEveryNameIsRegistered) {
   EXPECT_EQ(info.Domain, "LABGROUP");
   EXPECT_EQ(info.User, "JSMITH");
 
+  // A master browser lists the special browse name, which names no workgroup, before its own.
+  TNodeName browse = withSuffix("\x01\x02__MSBROWSE__\x02", 0x01, 0x84);
+  status.Names = {withSuffix("LABFILES", 0x00, 0x04), browse, withSuffix("LABGROUP", 0x00, 0x84),
+                  withSuffix("LABGROUP", 0x1D, 0x04)};
+  info = ReadNetBIOSInfo(status);
+  EXPECT_EQ(info.MachineName, "LABFILES");
+  EXPECT_EQ(info.Domain, "LABGROUP");
+  status.Names = {browse};
+  EXPECT_EQ(ReadNetBIOSInfo(status).Domain, "");
+
   // A group messenger-like name, or only the machine's own, names no user.
   status.Names = {withSuffix("LABPC01", 0x03, 0x04), withSuffix("TEAM", 0x03, 0x84)};
   info = ReadNetBIOSInfo(status);

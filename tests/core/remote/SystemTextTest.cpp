@@ -13,7 +13,11 @@ TEST(SystemTextTest, OSNameFromPlatformVersionAndServerBits) {
   const TCase cases[] = {
       {500, 10, 0, 0x8000, 0, "Windows Server 2016"},
       {500, 10, 0, 0x1003, 0, "Windows 10"},
-      {500, 10, 0, 0x0800, 0, "Windows 10"}, // the version test comes before the Unix bit
+      // A Unix (Xenix) server is one whatever version it claims: Samba on a NAS says 6.1.
+      {500, 10, 0, 0x0800, 0, "Unix/Linux"},
+      {500, 6, 1, 0x00809A03, 0, "Unix/Linux"},
+      {500, 6, 1, 0x00809A03, 7601, "Unix/Linux"},
+      {500, 6, 1, 0x8000 | 0x0800, 0, "Unix/Linux"},
       {500, 6, 3, 0x8000, 0, "Windows Server 2012 R2"},
       {500, 6, 3, 0, 0, "Windows 8.1"},
       {500, 6, 1, 0x8003, 0, "Windows Server 2008 R2"},

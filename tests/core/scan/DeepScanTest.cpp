@@ -331,6 +331,8 @@ TEST_F(DeepScanTest, SmbProbeNamesTheOSWhenTheNetworkCallsDoNot) {
       {SmbInfo(10, 0, 22631, "PC7", "OFFICE"), 0, "Windows 11", "PC7", "OFFICE"},
       {SmbInfo(10, 0, 20348, "SRV", "SRV"), 0x8000, "Windows Server 2022", "SRV", ""},
       {SmbInfo(6, 1, 7601, "", ""), 0, "Windows 7", "", ""},
+      // Samba's challenge claims 6.1 with build 0, which no Windows sends.
+      {SmbInfo(6, 1, 0, "NAS", "HOME"), 0, "Unix/Linux", "NAS", "HOME"},
   };
   for (const auto& c : cases) {
     Item.Device = {};
@@ -344,6 +346,19 @@ TEST_F(DeepScanTest, SmbProbeNamesTheOSWhenTheNetworkCallsDoNot) {
     EXPECT_EQ(Item.Device.MachineName, c.Machine);
     EXPECT_EQ(Item.Device.Domain, c.Domain);
   }
+}
+
+TEST_F(DeepScanTest, ASambaServerIsCalledUnixNotWindows) {
+  // A NAS running Samba: NT server, Unix (Xenix) server and more, version 6.1.
+  NetApi.Server = os::TServerInfo101{500, "NAS", 6, 1, 0x00809A03, "Home NAS"};
+  NetApi.Wksta.reset();
+  Item.Prefs = {};
+  Item.Device = {};
+  Item.Device.IPv4Address = kAddress;
+  ASSERT_TRUE(Run(AllServices()));
+  EXPECT_EQ(Item.Device.OS, "Unix/Linux");
+  EXPECT_EQ(Item.Device.Desc, "Home NAS");
+  EXPECT_EQ(Item.Device.Flags, 0x00809A03u);
 }
 
 TEST_F(DeepScanTest, AHostThatLetsANetworkCallRunOutIsNotAskedAgain) {

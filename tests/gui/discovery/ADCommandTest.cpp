@@ -103,6 +103,50 @@ TEST_F(ADCommandTest, AWrongPasswordIsShownAndLeavesTheListAsItWas) {
   EXPECT_EQ(FWindow->Devices().Count(), 0);
 }
 
+TEST(ADCommandEmptyDomainTest, AnEmptyDomainReadsTheMachinesOwn) {
+  TTheme theme;
+  theme.Apply(TThemeKind::Light);
+  test::TFakeHostProbes probes;
+  TFakeDirectory directory;
+  ostrel::test::TFakeResolver resolver;
+  resolver.Names["WS1"] = {ostrel::test::TFakeResolver::V4(10, 0, 0, 5)};
+  struct TCase {
+    std::vector<std::string> Own;
+    const char* User;
+    const char* Bind; // the user name of the directory logon; empty: no logon tried
+  };
+  const TCase cases[] = {
+      {{"corp.example"}, "admin", "admin@corp.example"},
+      {{"corp.example"}, "OTHER\\admin", "admin@OTHER"}, // the user's domain comes first
+      {{}, "admin", ""},                                 // no domain anywhere: the error, no logon
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.User);
+    TMainServices services{&probes, nullptr, {}};
+    services.Directory = &directory;
+    services.NameResolver = &resolver;
+    services.ListDomains = [own = item.Own] { return own; };
+    TMainWindow window(theme, std::move(services));
+    window.ActiveDirectory()->SetAsk([&item](QWidget*, TADDialog::TValues& values) {
+      values = {"", item.User, "secret", ""};
+      return true;
+    });
+    directory.Connections.clear();
+    QString shown;
+    if (item.Own.empty())
+      test::ConfirmNextMessageBox(shown);
+    window.Action("acAD")->trigger();
+    if (item.Bind[0] == 0) {
+      EXPECT_TRUE(directory.Connections.empty());
+      EXPECT_EQ(shown, "Give the directory domain to read");
+    } else {
+      ASSERT_FALSE(directory.Connections.empty());
+      EXPECT_EQ(directory.Connections[0].User, item.Bind);
+    }
+    window.SetModified(false);
+  }
+}
+
 TEST(ADDialogTest, FieldsListAndValues) {
   TADDialog dialog({"corp.example", "admin", "pw", ""}, [] { return QStringList{"lab.test"}; });
   EXPECT_EQ(dialog.objectName(), "Tdlg_ost_AD");

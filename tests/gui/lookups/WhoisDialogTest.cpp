@@ -1,5 +1,6 @@
 #include "gui/lookups/WhoisDialog.h"
 #include "gui/support/QtPrinters.h"
+#include "platform/linux/LinuxStreamExchange.h"
 #include "support/LoopbackTcpServer.h"
 
 #include <QCheckBox>
@@ -23,7 +24,8 @@ lookup::TWhoisQueryFunction RealClient() {
   return [](const lookup::TWhoisEndpoint& server, const std::string& query) {
     lookup::TWhoisLimits limits;
     limits.ReadTimeout = std::chrono::milliseconds(500);
-    return lookup::QueryWhois(server, query, limits);
+    platform::linux_os::TLinuxStreamExchange exchange;
+    return lookup::QueryWhois(exchange, server, query, limits);
   };
 }
 
@@ -53,8 +55,15 @@ TEST(WhoisDialogTest, SearchesEveryEntryAtOnceAndShowsOnePanelEach) {
   const auto panels = dialog.Panels();
   ASSERT_EQ(panels.size(), 3);
   EXPECT_EQ(panels[0]->Caption(), "www.one.test");
-  EXPECT_TRUE(panels[0]->Text().startsWith("Registrant: Holder"))
-      << panels[0]->Text().toStdString();
+  // Both answers of the chain, in the order asked, and no error where both answered.
+  const QString chain = panels[0]->Text();
+  EXPECT_TRUE(
+      chain.startsWith("-- " + QString::fromStdString(registry.Endpoint()) + "\nDomain: one.test"))
+      << chain.toStdString();
+  EXPECT_TRUE(
+      chain.contains("-- " + QString::fromStdString(registrar.Endpoint()) + "\nRegistrant: Holder"))
+      << chain.toStdString();
+  EXPECT_FALSE(chain.contains("cannot connect")) << chain.toStdString();
   EXPECT_TRUE(panels[0]->Expanded());
   EXPECT_EQ(panels[1]->Caption(), "nope.test - no record found");
   EXPECT_FALSE(panels[1]->Expanded());

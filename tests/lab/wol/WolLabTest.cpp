@@ -1,8 +1,11 @@
 #include "core/Error.h"
+#include "core/explorer/WakeOnLan.h"
 #include "platform/linux/LinuxBroadcastSender.h"
+#include "platform/linux/LinuxNetworkSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +112,25 @@ TEST_F(WolLabTest, LimitedBroadcastWithoutRouteOrInterfaceFailsAloud) {
   // nowhere to go, and the sender says so instead of reporting success.
   TLinuxBroadcastSender sender;
   EXPECT_THROW(sender.Send(FromHex(kWakeHex), {"255.255.255.255"}, 9, ""), EOstrelError);
+}
+
+TEST_F(WolLabTest, WithoutRouteOrInterfaceTheWakeGoesOutOnTheLabInterface) {
+  // The same machine: the limited broadcast fails, the lab's directed broadcast reaches wol.
+  TLinuxBroadcastSender sender;
+  TLinuxNetworkSource network;
+  const auto packet = explorer::MagicPacket("00-11-22-33-44-55");
+  ASSERT_TRUE(packet);
+  const auto sends = explorer::SendWakePacket(sender, network, *packet, {}, "");
+  ASSERT_GE(sends.size(), 2U);
+  EXPECT_FALSE(sends[0].Error.empty());
+  const auto lab = std::ranges::find(sends, std::string("eth0"), &explorer::TWakeSend::Interface);
+  ASSERT_NE(lab, sends.end());
+  EXPECT_EQ(lab->Error, "");
+  EXPECT_EQ(lab->Addresses, std::vector<std::string>{"192.0.2.255"});
+  const auto lines = WaitForLines(FLog, 1);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].Destination, "192.0.2.255");
+  EXPECT_EQ(FromHex(lines[0].Hex), *packet);
 }
 
 } // namespace

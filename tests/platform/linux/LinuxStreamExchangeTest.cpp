@@ -1,3 +1,4 @@
+#include "platform/linux/LinuxStreamExchange.h"
 #include "core/lookup/WhoisClient.h"
 
 #include "support/LoopbackTcpServer.h"
@@ -6,17 +7,26 @@
 
 #include <chrono>
 
-namespace ostrel::lookup {
+namespace ostrel::platform::linux_os {
 namespace {
 
 using namespace std::chrono_literals;
+using lookup::TWhoisAnswer;
+using lookup::TWhoisEndpoint;
+using lookup::TWhoisLimits;
 using test::TLoopbackTcpServer;
+
+TWhoisAnswer QueryWhois(const TWhoisEndpoint& server, const std::string& query,
+                        const TWhoisLimits& limits = {}) {
+  TLinuxStreamExchange exchange;
+  return lookup::QueryWhois(exchange, server, query, limits);
+}
 
 TWhoisEndpoint Loopback(const TLoopbackTcpServer& server) {
   return {"127.0.0.1", server.Port()};
 }
 
-TEST(WhoisClientTest, SendsOneQueryLineAndReadsUntilTheServerCloses) {
+TEST(LinuxStreamExchangeTest, SendsOneQueryLineAndReadsUntilTheServerCloses) {
   TLoopbackTcpServer server([](const std::string&, const TLoopbackTcpServer::TSend& send) {
     send("Domain: example.com\r\n");
     send("Registrant: Example\r\n");
@@ -24,12 +34,13 @@ TEST(WhoisClientTest, SendsOneQueryLineAndReadsUntilTheServerCloses) {
   });
   const TWhoisAnswer answer = QueryWhois(Loopback(server), "example.com");
   EXPECT_TRUE(answer.Ok) << answer.Error;
+  EXPECT_EQ(answer.Error, ""); // a complete answer carries no error
   EXPECT_EQ(answer.Bytes, "Domain: example.com\r\nRegistrant: Example\r\n");
   EXPECT_FALSE(answer.Truncated);
   EXPECT_EQ(server.Requests(), std::vector<std::string>{"example.com\r\n"});
 }
 
-TEST(WhoisClientTest, AServerThatNeverClosesEndsAtTheDeadlineWithWhatArrived) {
+TEST(LinuxStreamExchangeTest, AServerThatNeverClosesEndsAtTheDeadlineWithWhatArrived) {
   TLoopbackTcpServer server([](const std::string&, const TLoopbackTcpServer::TSend& send) {
     send("partial answer\r\n");
     return false;
@@ -44,7 +55,7 @@ TEST(WhoisClientTest, AServerThatNeverClosesEndsAtTheDeadlineWithWhatArrived) {
   EXPECT_EQ(answer.Error, "the answer did not end in time");
 }
 
-TEST(WhoisClientTest, AnAnswerOverTheCapIsCutAndMarked) {
+TEST(LinuxStreamExchangeTest, AnAnswerOverTheCapIsCutAndMarked) {
   TLoopbackTcpServer server([](const std::string&, const TLoopbackTcpServer::TSend& send) {
     const std::string block(64 * 1024, 'x');
     for (int i = 0; i < 160 && send(block); ++i) { // 10 MB
@@ -60,17 +71,18 @@ TEST(WhoisClientTest, AnAnswerOverTheCapIsCutAndMarked) {
   EXPECT_NE(answer.Error.find("100000"), std::string::npos);
 }
 
-TEST(WhoisClientTest, AnAnswerOfExactlyTheCapIsComplete) {
+TEST(LinuxStreamExchangeTest, AnAnswerOfExactlyTheCapIsComplete) {
   TLoopbackTcpServer server(TLoopbackTcpServer::Answer(std::string(1000, 'y')));
   TWhoisLimits limits;
   limits.MaxBytes = 1000;
   const TWhoisAnswer answer = QueryWhois(Loopback(server), "q", limits);
   EXPECT_TRUE(answer.Ok);
   EXPECT_FALSE(answer.Truncated);
+  EXPECT_EQ(answer.Error, "");
   EXPECT_EQ(answer.Bytes.size(), 1000U);
 }
 
-TEST(WhoisClientTest, ARefusedConnectionGivesAnErrorNotAnException) {
+TEST(LinuxStreamExchangeTest, ARefusedConnectionGivesAnErrorNotAnException) {
   const TWhoisAnswer refused = QueryWhois({"127.0.0.1", test::UnusedLoopbackPort()}, "q");
   EXPECT_FALSE(refused.Ok);
   EXPECT_TRUE(refused.Bytes.empty());
@@ -78,4 +90,4 @@ TEST(WhoisClientTest, ARefusedConnectionGivesAnErrorNotAnException) {
 }
 
 } // namespace
-} // namespace ostrel::lookup
+} // namespace ostrel::platform::linux_os
