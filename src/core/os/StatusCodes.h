@@ -12,6 +12,7 @@ inline constexpr std::uint32_t kNotSupported = 50;
 inline constexpr std::uint32_t kInvalidParameter = 87;
 inline constexpr std::uint32_t kNoSuchService = 1060;
 inline constexpr std::uint32_t kCancelled = 1223;
+inline constexpr std::uint32_t kLogCorrupted = 1500;
 inline constexpr std::uint32_t kServerUnavailable = 1722;
 inline constexpr std::uint32_t kCallFailed = 1727;
 

@@ -18,11 +18,11 @@ namespace {
 
 // Room for the answers of a whole sweep that arrive while the reader is busy; the kernel caps it
 // at net.core.rmem_max.
-constexpr int kReceiveBuffer = 4 << 20;
+constexpr int kSynReceiveBuffer = 4 << 20;
 // The headers are all the reader needs of a segment.
 constexpr std::size_t kReadLength = 256;
 
-sockaddr_in SocketAddress(std::uint32_t address, std::uint16_t port) {
+sockaddr_in PeerAddress(std::uint32_t address, std::uint16_t port) {
   sockaddr_in target{};
   target.sin_family = AF_INET;
   target.sin_port = htons(port);
@@ -36,12 +36,12 @@ std::unique_ptr<TLinuxSynSweepSocket> TLinuxSynSweepSocket::Open() {
   TFileDescriptor raw(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP));
   if (!raw.IsValid())
     return nullptr;
-  const int size = kReceiveBuffer;
+  const int size = kSynReceiveBuffer;
   (void)::setsockopt(raw.Get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   TFileDescriptor holder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
   if (!holder.IsValid())
     return nullptr;
-  sockaddr_in any = SocketAddress(0, 0);
+  sockaddr_in any = PeerAddress(0, 0);
   socklen_t length = sizeof any;
   if (::bind(holder.Get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
       ::getsockname(holder.Get(), reinterpret_cast<sockaddr*>(&any), &length) != 0)
@@ -55,7 +55,7 @@ std::optional<net::TIPv4> TLinuxSynSweepSocket::SourceFor(net::TIPv4 target) {
     return net::TIPv4{known->second};
   // A connected UDP socket sends nothing, but the system picks the route and its source.
   const TFileDescriptor probe(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP));
-  sockaddr_in address = SocketAddress(target.Value, 9);
+  sockaddr_in address = PeerAddress(target.Value, 9);
   socklen_t length = sizeof address;
   if (!probe.IsValid() ||
       ::connect(probe.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
@@ -71,7 +71,7 @@ bool TLinuxSynSweepSocket::Send(net::TIPv4 target, std::uint16_t port, std::uint
   if (!source)
     return false;
   const auto segment = probes::BuildSyn({*source, target, FSourcePort, port, sequence});
-  const sockaddr_in address = SocketAddress(target.Value, 0);
+  const sockaddr_in address = PeerAddress(target.Value, 0);
   for (;;) {
     if (::sendto(FRaw.Get(), segment.data(), segment.size(), MSG_DONTWAIT,
                  reinterpret_cast<const sockaddr*>(&address), sizeof address) >= 0)

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const net::TIPv4 kLoopback = net::TIPv4::FromOctets(127, 0, 0, 1);
+const net::TIPv4 kLocalHost = net::TIPv4::FromOctets(127, 0, 0, 1);
 
 // A TCP socket bound to a free loopback port, listening or not (not: the port refuses).
 class TPort {
@@ -53,12 +53,12 @@ TEST(SynSweepSocketTest, SynAckForAListenerRstForARefusedPort) {
     GTEST_SKIP() << "no CAP_NET_RAW here";
   const TPort open(true);
   const TPort closed(false);
-  ASSERT_TRUE(socket->Send(kLoopback, open.Port(), 1000));
-  ASSERT_TRUE(socket->Send(kLoopback, closed.Port(), 2000));
+  ASSERT_TRUE(socket->Send(kLocalHost, open.Port(), 1000));
+  ASSERT_TRUE(socket->Send(kLocalHost, closed.Port(), 2000));
   std::map<std::uint16_t, os::TSynAnswer> answers;
   const auto end = std::chrono::steady_clock::now() + 3s;
   while (answers.size() < 2 && std::chrono::steady_clock::now() < end) {
-    if (const auto answer = socket->Receive(200ms); answer && answer->Peer == kLoopback)
+    if (const auto answer = socket->Receive(200ms); answer && answer->Peer == kLocalHost)
       answers.emplace(answer->Port, *answer);
   }
   ASSERT_EQ(answers.count(open.Port()), 1U);

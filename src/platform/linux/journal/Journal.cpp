@@ -14,7 +14,7 @@ namespace {
 using ostrel::os::kAccessDenied;
 using ostrel::os::kFileNotFound;
 constexpr std::uint32_t kNotEnoughMemory = 8;
-constexpr std::uint32_t kLogCorrupted = 1500;
+using ostrel::os::kLogCorrupted;
 
 } // namespace
 

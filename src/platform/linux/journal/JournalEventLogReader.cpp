@@ -8,8 +8,8 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 using ostrel::os::kFileNotFound;
+using ostrel::os::kLogCorrupted;
 using ostrel::os::kNotSupported;
-constexpr std::uint32_t kLogCorrupted = 1500;
 
 } // namespace
 

@@ -15,7 +15,7 @@ using os::TEventKind;
 using test::TFixtureEntry;
 using test::TJournalFixture;
 
-constexpr std::uint64_t kBase = 1'760'000'000'000'000;
+constexpr std::uint64_t kFirstEntryTime = 1'760'000'000'000'000;
 constexpr std::uint64_t kMinute = 60'000'000;
 const std::string kBootA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 const std::string kBootB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
@@ -24,7 +24,7 @@ const std::string kBootC = "cccccccccccccccccccccccccccccccc";
 TFixtureEntry Line(std::uint64_t minute, const std::string& boot, const std::string& identifier,
                    const std::string& message, const std::string& facility = {}) {
   // Written by the system's daemons: the journal records root's _UID.
-  TFixtureEntry entry{kBase + minute * kMinute,
+  TFixtureEntry entry{kFirstEntryTime + minute * kMinute,
                       boot,
                       {{"SYSLOG_IDENTIFIER", identifier}, {"MESSAGE", message}, {"_UID", "0"}}};
   if (!facility.empty())
@@ -66,10 +66,10 @@ protected:
     }
   }
 
-  // Minutes after kBase, for entries that came from the journal fixture.
+  // Minutes after kFirstEntryTime, for entries that came from the journal fixture.
   static std::uint64_t MinuteOf(model::TDateTime timestamp) {
     for (std::uint64_t minute = 0; minute < 200; ++minute)
-      if (explorer::JournalTime(kBase + minute * kMinute, true) == timestamp)
+      if (explorer::JournalTime(kFirstEntryTime + minute * kMinute, true) == timestamp)
         return minute;
     return 9999;
   }
