@@ -17,7 +17,7 @@ class TADController : public QObject {
   Q_OBJECT
 
 public:
-  using TWindow = TNeighborhoodController::TWindow;
+  using TWindow = TWindowContext;
   // Shows the dialog; tests answer it themselves.
   using TAsk = std::function<bool(QWidget* parent, TADDialog::TValues& values)>;
 

@@ -8,6 +8,7 @@
 #include "core/os/Resolver.h"
 #include "core/scan/ScanEngine.h"
 #endif
+#include "gui/main/WindowContext.h"
 
 #include <QObject>
 #include <QString>
@@ -27,14 +28,7 @@ class TNeighborhoodController : public QObject {
   Q_OBJECT
 
 public:
-  // What the command uses of the main window.
-  struct TWindow {
-    QWidget* Window = nullptr;
-    scan::TScanEngine* Engine = nullptr;
-    devices::TDeviceList* Devices = nullptr;
-    model::TPrefs* Prefs = nullptr;
-    std::function<void()> ListChanged; // main thread: the grid, the counts, the modified mark
-  };
+  using TWindow = TWindowContext;
   // Picks one of the offered interface names (the last choice is suggested); none: cancelled.
   using TInterfaceChooser =
       std::function<std::optional<QString>(const QStringList& names, const QString& last)>;

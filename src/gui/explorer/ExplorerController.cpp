@@ -1,6 +1,8 @@
 #include "gui/explorer/ExplorerController.h"
 
+#include "core/devices/DeviceList.h"
 #include "core/net/IPv4.h"
+#include "core/scan/ScanEngine.h"
 #include "gui/dialogs/MessageBoxes.h"
 
 namespace ostrel::gui {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/discovery/NeighborhoodController.h"
 #include "gui/explorer/ExplorerWindow.h"
+#include "gui/main/WindowContext.h"
 
 #include <QObject>
 
@@ -19,7 +19,7 @@ class TExplorerController : public QObject {
   Q_OBJECT
 
 public:
-  using TWindow = TNeighborhoodController::TWindow;
+  using TWindow = TWindowContext;
 
   TExplorerController(TWindow window, TTheme& theme, TExplorerServices services, TLMForm* mainForm,
                       QObject* parent = nullptr);

@@ -151,6 +151,8 @@ protected:
   void LayoutFailed(const std::exception& error) override;
 
 private:
+  // Object name of a page's place in the stack ("00-Dashboard", "01-Shares", ...).
+  [[nodiscard]] static QString PageName(int index);
   QWidget* CreateMenu();
   QWidget* CreateHeader();
   QWidget* CreateDashboard();

@@ -5,7 +5,6 @@
 #include "core/devices/DeviceList.h"
 #include "core/model/Prefs.h"
 #include "core/os/HttpClient.h"
-#include "core/scan/ScanObserver.h"
 #include "core/scan/Targets.h"
 #include "core/settings/PrefsValues.h"
 #endif
@@ -24,13 +23,6 @@
 class QAction;
 class QFontMetrics;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QTreeView;
-class QTreeWidget;
 
 namespace ostrel::scan {
 class IDeepStage;
@@ -57,11 +49,15 @@ class TNeighborhoodBrowser;
 namespace ostrel::gui {
 
 class TCaptionBar;
+class TDeviceGrid;
 class TDeviceListModel;
+class TEditCommands;
+class TFileCommands;
+class TMainPanels;
+class TScanController;
+class TWindowSettings;
 class TPrintController;
 class TLookupCommands;
-class TInspectorView;
-class TLayoutManagerVSTLayout;
 class TMainSettings;
 class TNetworkController;
 class TNeighborhoodController;
@@ -69,8 +65,6 @@ class TADController;
 class TExplorerController;
 struct TExplorerServices;
 class TQtMainThread;
-class TThreadStatusList;
-class TCollapsiblePanel;
 class TRibbon;
 class TTheme;
 
@@ -104,9 +98,10 @@ struct TMainServices {
 
 // The main window (object name "Twnd_ost_Main"): our own caption bar on a flat frameless window,
 // the ribbon, the "Thread Status" panel, the device inspector, the device list, the chart panel's
-// place and the status bar. It owns the device list (FOL) and the scan engine, shows what the
-// engine reports, and applies the enabling rules.
-class TMainWindow : public TLMFlatForm, private scan::IScanObserver {
+// place and the status bar. It owns the device list (FOL) and composes the controllers that do
+// the work (the commands, the panels, the grid, the scan, the settings); it applies the enabling
+// rules and keeps the caption and the status bar.
+class TMainWindow : public TLMFlatForm {
   Q_OBJECT
 
 public:
@@ -123,7 +118,16 @@ public:
   [[nodiscard]] TNeighborhoodController* Neighborhood() const { return FNeighborhood; }
   // The "Active Directory Scan" command; null without a directory.
   [[nodiscard]] TADController* ActiveDirectory() const { return FAD; }
+  // "Advanced Device Explorer..."; null without the explorer's readers.
+  [[nodiscard]] TExplorerController* Explorer() const { return FExplorer; }
   [[nodiscard]] model::TPrefs& Prefs() { return FPrefs; }
+  [[nodiscard]] const TMainServices& Services() const { return FServices; }
+  [[nodiscard]] TTheme& Theme() const { return FTheme; }
+
+  // The controllers the window is composed of.
+  [[nodiscard]] TMainPanels& Panels() const { return *FPanels; }
+  [[nodiscard]] TDeviceGrid& Grid() const { return *FGrid; }
+  [[nodiscard]] TScanController& ScanControl() const { return *FScan; }
 
   void OpenFile(const QString& fileName);
   void SaveFile(const QString& fileName);
@@ -142,6 +146,8 @@ public:
   [[nodiscard]] QString FileName() const { return FFileName; }
   // Offers to save a modified list ("Save changes?").
   void CheckSave();
+  // The device count in the status bar and the device list's caption.
+  void SetCountTexts();
 
   [[nodiscard]] bool Scanning() const;
   void SetStatusText(const QString& text);
@@ -160,115 +166,36 @@ protected:
   void LayoutFailed(const std::exception& error) override;
 
 private:
-  QAction* MakeAction(const QString& name, const QString& text, const QString& hint,
-                      const QString& icon);
-  void CreateActions();
-  void CreateRibbon();
-  QWidget* CreateThreadPanel();
-  QWidget* CreateInspectorPanel();
-  QWidget* CreateClientPanel();
-  QWidget* CreateChartPanel();
   QWidget* CreateStatusBar();
+  void CreateLookups();
+  void CreateControllers();
+  void MarkUnavailable();
   void ApplyTheme();
   void UpdateCaption();
   void DeferredStart();
-
-  void OnCancel();
-  void OnAbout();
-  void OnExit();
-  void OnIPRange();
-  void OnRescan(bool selectedOnly);
-  void OnAdd();
-  void OnEdit();
-  void OnDelete();
-  void OnClearContent();
-  void OnClearList();
-  void OnNew();
-  void OnOpen();
-  void OnSave();
-  void OnSaveAs();
-  void OnPrefs();
-  // Registers the window, the grid's column layout, the address boxes, the panels' collapsed
-  // state, the theme and the stored values with the window's layout manager.
-  void RegisterLayout();
-  // The manager's after-restore and before-save handlers.
-  void AfterLayoutRestore();
-  void BeforeLayoutSave();
-  // "DIW" and "CH": the expanded sizes of the inspector and the chart panel.
-  void ApplyPanelSizes();
-  [[nodiscard]] TLayoutManagerVSTLayout* GridLayout() const;
-  // Writes the grid as built as the default layout when the file has none yet.
-  void SaveDesignLayoutAsDefault();
-  // The grid header menu's "Set to default", "Load from saved" and "Save layout".
-  void ApplyDefaultLayout();
-  void LoadSavedLayout();
-  void SaveGridLayout();
-  void UpdateLayoutCommands();
-  void AttachRecentFiles(QMenu* openMenu);
-  void OpenRecentFile(const QString& fileName);
-
-  void CreateMenus();
-  void SetupGridColumns();
-  void OnModelRefreshed();
-  void OnFocusChanged();
-  void RefreshInspector();
-  void SetCountTexts();
-  // Record positions of the selected rows, in view order.
-  [[nodiscard]] std::vector<int> SelectedPositions() const;
-  [[nodiscard]] int FocusedPosition() const;
-  void FocusPosition(int position);
-
-  // IScanObserver: every call arrives on the GUI thread.
-  void ScanStarted(std::size_t count) override;
-  void ThreadPanelCaption(const std::string& caption) override;
-  void ThreadRowAdded(std::size_t row, const std::string& caption,
-                      const std::string& address) override;
-  void ThreadRowIcon(std::size_t row, scan::TThreadRowIcon icon) override;
-  void ThreadRowTime(std::size_t row, const std::string& text, bool focus) override;
-  void StatisticChanged(scan::TStatisticRow row, const std::string& address,
-                        const std::string& time) override;
-  void ProgressChanged(std::int64_t position, std::int64_t maximum) override;
-  void ScanEnded() override;
-  void DeviceListChanged(std::int64_t count, const model::TNetObject& record) override;
-  void StatusTextChanged(const std::string& text) override;
-  void CommandStateChanged() override;
+  // What a command that changed the list hands back: the grid, the counts, the modified mark.
+  void ListChanged();
 
   TTheme& FTheme;
   TMainServices FServices;
   devices::TDeviceList FOL; // the device list
   model::TPrefs FPrefs;     // the scan settings of this window
   TQtMainThread* FMainThread = nullptr;
-  std::unique_ptr<scan::TScanEngine> FEngine;
   TDeviceListModel* FModel = nullptr;
-  QByteArray FDefaultLayout; // grid layout as built, for "Set to default"
-  QByteArray FSavedLayout;   // grid layout kept by "Save layout" while there is no settings file
-  settings::TPrefsPanelSizes FSizes; // "CH" and "DIW"
-  QMenu* FTreeMenu = nullptr;
-  QMenu* FInspectorMenu = nullptr;
-  QMenu* FLayoutMenu = nullptr;
-  QAction* FCopyIP = nullptr;
-  QAction* FCopyName = nullptr;
-  QAction* FCopyValue = nullptr;
+  TScanController* FScan = nullptr;     // the engine, its observer, "Thread Status", the gauge
+  TMainPanels* FPanels = nullptr;       // the inspector, the chart and the splitters
+  TDeviceGrid* FGrid = nullptr;         // the device list's grid, its menus and layouts
+  TEditCommands* FEdit = nullptr;       // Add, Edit, Delete, Clear
+  TFileCommands* FFiles = nullptr;      // New, Open, Save, the recent files
+  TWindowSettings* FSettings = nullptr; // the stored settings and "Preferences"
   TCaptionBar* FCaptionBar = nullptr;
   TRibbon* FRibbon = nullptr;
-  QLineEdit* FIP1 = nullptr;
-  QLineEdit* FIP2 = nullptr;
-  TCollapsiblePanel* FThreads = nullptr;
-  TThreadStatusList* FThreadList = nullptr;
-  QTreeWidget* FStatList = nullptr;
-  TCollapsiblePanel* FInspectorPanel = nullptr;
-  TInspectorView* FInspector = nullptr;
-  TCollapsiblePanel* FClientPanel = nullptr;
-  QTreeView* FTree = nullptr;
   TPrintController* FPrint = nullptr;  // the Print command and its options (FPO)
   TLookupCommands* FLookups = nullptr; // the web and name lookups of the tools group
-  QToolButton* FLayoutButton = nullptr;
-  TCollapsiblePanel* FChart = nullptr;
   TNetworkController* FNetwork = nullptr;
   TNeighborhoodController* FNeighborhood = nullptr;
   TADController* FAD = nullptr;             // the directory reader's command
   TExplorerController* FExplorer = nullptr; // "Advanced Device Explorer..."
-  QProgressBar* FGauge = nullptr;
   QLabel* FStatIP = nullptr;
   QLabel* FStatStatus = nullptr;
   QLabel* FStatOS = nullptr;
@@ -280,9 +207,7 @@ private:
 
   QString FFileName;
   bool FModified = false;
-  bool FScan = false;                   // a scan command is running
-  std::atomic<std::int64_t> FCancel{0}; // cancel counter of the running scan; 0 = not cancelled
-  bool FStarted = false;                // the deferred start has run
+  bool FStarted = false; // the deferred start has run
 };
 
 } // namespace ostrel::gui

@@ -28,7 +28,6 @@ constexpr std::int64_t kLargeRange = 65536; // a /16
 TNetworkController::TNetworkController(TControls controls, os::INetworkSource& source,
                                        os::INetworkChangeWatcher* watcher, QObject* parent)
     : QObject(parent), FControls(controls), FConfig(source) {
-  FPool.setMaxThreadCount(1);
   FChart = new TTrafficChart();
   FControls.ChartPanel->ContentLayout()->addWidget(FChart);
   FMenu = new QMenu(FChart);
@@ -55,7 +54,7 @@ TNetworkController::TNetworkController(TControls controls, os::INetworkSource& s
 TNetworkController::~TNetworkController() {
   FMonitor.SetOnInterval(nullptr);
   FNotifier.reset();
-  FPool.waitForDone();
+  FRefresh.Wait();
 }
 
 void TNetworkController::Start() {
@@ -68,31 +67,27 @@ void TNetworkController::Stop() {
 }
 
 void TNetworkController::RefreshInterfaces(int index) {
-  if (FRefreshRunning || FConfig.Refreshing()) {
+  if (FRefresh.Running() || FConfig.Refreshing()) {
     // Seen again once the running refresh has finished, so no change is lost.
     if (!FRefreshAgain || index == -1)
       FRefreshAgain = index;
     return;
   }
-  FRefreshRunning = true;
-  FPool.start([this, index] {
-    const std::uint64_t thread = discovery::TSysMonThread::CurrentThreadId();
-    FMonitor.SetThreadText(thread, "TTask.NCC");
-    FConfig.RefreshData();
-    QMetaObject::invokeMethod(
-        this,
-        [this, index] {
-          FRefreshRunning = false;
-          UpdateInterfaces(index);
-          if (FRefreshAgain) {
-            const int again = *FRefreshAgain;
-            FRefreshAgain.reset();
-            RefreshInterfaces(again);
-          }
-        },
-        Qt::QueuedConnection);
-    FMonitor.RemoveThreadText(thread);
-  });
+  FRefresh.Start(
+      [this](TBackgroundTask& /*task*/) {
+        const std::uint64_t thread = discovery::TSysMonThread::CurrentThreadId();
+        FMonitor.SetThreadText(thread, "TTask.NCC");
+        FConfig.RefreshData();
+        FMonitor.RemoveThreadText(thread);
+      },
+      [this, index] {
+        UpdateInterfaces(index);
+        if (FRefreshAgain) {
+          const int again = *FRefreshAgain;
+          FRefreshAgain.reset();
+          RefreshInterfaces(again);
+        }
+      });
 }
 
 void TNetworkController::UpdateInterfaces(int index) {

@@ -5,11 +5,11 @@
 #include "core/discovery/NetworkConfiguration.h"
 #include "core/discovery/SysMonThread.h"
 #endif
+#include "gui/main/BackgroundTask.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -91,15 +91,14 @@ private:
   TControls FControls;
   discovery::TNetworkConfiguration FConfig;
   std::unique_ptr<discovery::TNetworkChangeNotifier> FNotifier;
-  QThreadPool FPool; // the refresh task; waited for on destruction
+  TBackgroundTask FRefresh{this}; // reads the interfaces; waited for on destruction
   TTrafficChart* FChart = nullptr;
   QMenu* FMenu = nullptr;
   int FShown = 0;                            // gbIntf.Tag: position of the shown adapter
   QString FShownName;                        // gbIntf.TagString: its name
   std::atomic<std::uint32_t> FShownIndex{0}; // its interface index, for the monitor thread
-  bool FRefreshRunning = false;
-  std::optional<int> FRefreshAgain; // a request that came while a refresh ran
-  QElapsedTimer FStopwatch;         // FSW: time since the previous tick
+  std::optional<int> FRefreshAgain;          // a request that came while a refresh ran
+  QElapsedTimer FStopwatch;                  // FSW: time since the previous tick
   std::atomic<bool> FTickPending{false};
   // Last, so that it is destroyed first: its thread ends before anything its handler reads.
   discovery::TSysMonThread FMonitor;

@@ -128,6 +128,22 @@ TEST_F(MainWindowTest, CommandsCarryTheirCaptionsHintsAndShortcuts) {
   EXPECT_EQ(menuOf("acRefresh"), (QStringList{"acRescanAll", "acRescanSelected"}));
 }
 
+// The grid's context menu: the copy commands, then the list commands in their groups, each group
+// set off by a separator ("|").
+TEST_F(MainWindowTest, GridContextMenuListsTheCommandsInGroups) {
+  auto* menu = FWindow->findChild<QMenu*>("TreeMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList entries;
+  for (QAction* item : menu->actions()) {
+    entries << (item->isSeparator() ? QStringLiteral("|") : item->objectName());
+  }
+  EXPECT_EQ(entries, (QStringList{"pmCopyIP", "pmCopyName", "|", "acAdd", "acEdit",
+                                  "acClearContent", "acDel", "|", "acClear", "|", "acWhoIsContext",
+                                  "acADEContext", "|", "acRescanSelected"}));
+  // The menu's commands are the window's own actions, not copies.
+  EXPECT_EQ(menu->actions().value(3), FWindow->Action("acAdd"));
+}
+
 TEST_F(MainWindowTest, StartStateOfPanelsAndStatusBar) {
   QTest::qWait(20); // the deferred start
   EXPECT_EQ(FWindow->objectName(), "Twnd_ost_Main");

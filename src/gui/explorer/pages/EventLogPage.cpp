@@ -86,7 +86,7 @@ void TEventLogPage::Load(bool force) {
   const std::string host = Target().PCHost;
   const int generation = Generation();
   FTask.Start(
-      [this, host, generation](TPageTask& task) {
+      [this, host, generation](TBackgroundTask& task) {
         os::TLogContainers containers;
         const std::uint32_t status = FReader->GetContainers(host, containers);
         task.Post([this, status, generation, containers = std::move(containers)] {
@@ -143,7 +143,7 @@ void TEventLogPage::OpenLog(const QString& name) {
   const int generation = Generation();
   auto status = std::make_shared<std::uint32_t>(0);
   FTask.Start(
-      [this, host, query, status, generation](TPageTask& task) {
+      [this, host, query, status, generation](TBackgroundTask& task) {
         *status = FReader->ReadLog(
             host, query,
             [this, &task, generation](os::TLogRecords&& batch) {

@@ -2,8 +2,8 @@
 
 #include "core/model/FormatSettings.h"
 #include "core/os/EventLogReader.h"
-#include "gui/explorer/pages/PageTask.h"
 #include "gui/explorer/pages/ToolPage.h"
+#include "gui/main/BackgroundTask.h"
 
 #include <QString>
 
@@ -55,7 +55,7 @@ private:
   QPlainTextEdit* FDescription = nullptr;
   int FContainerCount = 0;
   bool FLoaded = false;
-  TPageTask FTask{this};
+  TBackgroundTask FTask{this};
 };
 
 } // namespace ostrel::gui

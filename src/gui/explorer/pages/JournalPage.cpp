@@ -78,7 +78,7 @@ void TJournalPage::Load(bool force) {
   const std::string machine = Target().MachineName;
   const int generation = Generation();
   FTask.Start(
-      [this, host, machine, generation](TPageTask& task) {
+      [this, host, machine, generation](TBackgroundTask& task) {
         os::TEventRecords records;
         const std::uint32_t status = FReader->ReadJournal(host, machine, records);
         task.Post([this, status, generation, records = std::move(records)]() mutable {

@@ -2,8 +2,8 @@
 
 #include "core/model/FormatSettings.h"
 #include "core/os/MachineJournalReader.h"
-#include "gui/explorer/pages/PageTask.h"
 #include "gui/explorer/pages/ToolPage.h"
+#include "gui/main/BackgroundTask.h"
 
 #include <string>
 
@@ -38,7 +38,7 @@ private:
   QTreeWidget* FTree = nullptr;
   os::TEventRecords FRecords;
   bool FLoaded = false;
-  TPageTask FTask{this};
+  TBackgroundTask FTask{this};
 };
 
 } // namespace ostrel::gui

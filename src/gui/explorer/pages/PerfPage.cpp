@@ -125,7 +125,7 @@ void TPerfPage::Load(bool force) {
   const std::string host = Target().PCHost;
   const int generation = Generation();
   FTask.Start(
-      [this, host, generation](TPageTask& task) {
+      [this, host, generation](TBackgroundTask& task) {
         os::TCounters objects;
         const std::uint32_t status = FCounters->EnumObjects(host, objects);
         const std::string error = status != 0 ? FCounters->ErrorText(status) : std::string();
@@ -192,7 +192,7 @@ void TPerfPage::StartSample(const TSelection& selection) {
   const std::string host = Target().PCHost;
   const int generation = Generation();
   FTask.Start(
-      [this, host, selection, generation](TPageTask& task) {
+      [this, host, selection, generation](TBackgroundTask& task) {
         std::vector<std::string> counters;
         std::vector<std::string> instances;
         if (FCounters->EnumObjectItems(host, selection.Object, counters, instances) != 0)

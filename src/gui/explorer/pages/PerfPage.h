@@ -2,8 +2,8 @@
 
 #include "core/model/FormatSettings.h"
 #include "core/os/PerfCounters.h"
-#include "gui/explorer/pages/PageTask.h"
 #include "gui/explorer/pages/ToolPage.h"
+#include "gui/main/BackgroundTask.h"
 
 #include <QString>
 
@@ -63,7 +63,7 @@ private:
   QLabel* FDescription = nullptr;
   std::optional<TSelection> FPending; // chosen while a sample ran
   bool FLoaded = false;
-  TPageTask FTask{this};
+  TBackgroundTask FTask{this};
 };
 
 } // namespace ostrel::gui

@@ -125,7 +125,7 @@ void TPortScanPage::PortScan(int first, int last) {
   const int generation = Generation();
   auto error = std::make_shared<std::string>();
   FTask.Start(
-      [this, host, first, last, generation, error](TPageTask& task) {
+      [this, host, first, last, generation, error](TBackgroundTask& task) {
         const std::optional<net::TIPv4> address = FResolve(host);
         if (!address) {
           *error = "Cannot find the address of " + host;

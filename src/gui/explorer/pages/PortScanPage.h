@@ -5,8 +5,8 @@
 #include "core/net/IPv4.h"
 #include "core/os/Cancel.h"
 #include "core/os/TcpConnector.h"
-#include "gui/explorer/pages/PageTask.h"
 #include "gui/explorer/pages/ToolPage.h"
+#include "gui/main/BackgroundTask.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,7 +65,7 @@ private:
   QProgressBar* FProgress = nullptr;
   QPushButton* FCancel = nullptr;
   std::vector<explorer::TOpenPort> FOpen;
-  TPageTask FTask{this};
+  TBackgroundTask FTask{this};
 };
 
 } // namespace ostrel::gui

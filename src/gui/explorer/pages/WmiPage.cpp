@@ -119,7 +119,7 @@ void TWmiPage::Execute() {
   const TExplorerTarget target = Target();
   const int generation = Generation();
   FTask.Start(
-      [this, query, target, generation](TPageTask& task) {
+      [this, query, target, generation](TBackgroundTask& task) {
         auto outcome = std::make_shared<TWmiOutcome>();
         std::unique_ptr<os::IWmiServices> services;
         outcome->Connected = remote::WMIConnect(

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/os/Wmi.h"
-#include "gui/explorer/pages/PageTask.h"
 #include "gui/explorer/pages/ToolPage.h"
+#include "gui/main/BackgroundTask.h"
 
 #include <QStringList>
 
@@ -45,7 +45,7 @@ private:
   QComboBox* FQuery = nullptr;
   QTreeWidget* FList = nullptr;
   os::TInstances FInstances;
-  TPageTask FTask{this};
+  TBackgroundTask FTask{this};
 };
 
 } // namespace ostrel::gui

@@ -11,23 +11,30 @@
 
 namespace ostrel::gui {
 
-// One piece of a page's remote work at a time, on its own thread. The work hands results to the
-// interface thread with Post; they run there in order, and never after the page is gone. The
-// destructor raises the cancel counter and waits for the work, so the readers the work uses
-// must outlive the page.
-class TPageTask {
+// The one way the interface runs work off its thread: one piece of work at a time, on a thread
+// of its own. The work hands results to the interface thread with Post; they run there in order,
+// and never after the context object is gone. The destructor raises the cancel counter and
+// waits for the work, so what the work uses must outlive the task. (A command that must wait
+// for its work while the window keeps repainting uses RunWhileWaiting instead.)
+class TBackgroundTask {
 public:
-  // The work runs on the task's thread; `cancel` turns non-zero when the page asks it to stop.
-  using TWork = std::function<void(TPageTask& task)>;
+  // The work runs on the task's thread; `cancel` turns non-zero when the owner asks it to stop.
+  using TWork = std::function<void(TBackgroundTask& task)>;
 
-  explicit TPageTask(QObject* context) : FContext(context) {}
-  ~TPageTask() {
+  explicit TBackgroundTask(QObject* context) : FContext(context) {}
+  ~TBackgroundTask() {
     Cancel();
     if (FThread.joinable())
       FThread.join();
   }
-  TPageTask(const TPageTask&) = delete;
-  TPageTask& operator=(const TPageTask&) = delete;
+  TBackgroundTask(const TBackgroundTask&) = delete;
+  TBackgroundTask& operator=(const TBackgroundTask&) = delete;
+
+  // Interface thread: waits for the work to end (its `finished` may still be queued).
+  void Wait() {
+    if (FThread.joinable())
+      FThread.join();
+  }
 
   // Interface thread. True from Start until `finished` of that start has run.
   [[nodiscard]] bool Running() const { return FRunning; }
