@@ -278,9 +278,9 @@ THttpTestResponse TWsmanTestServer::AnswerSealed(const THttpTestRequest& request
     return challenge({});
   // The body as the service reads it: pairs of parts, the first stating the original length,
   // the second "<4-byte length><signature><sealed>", up to the next boundary.
-  const std::string type =
-      Lower(request.Headers.count("content-type") != 0 ? request.Headers.at("content-type")
-                                                       : std::string());
+  const std::string type = ostrel::settings::AsciiLowerText(
+      request.Headers.count("content-type") != 0 ? request.Headers.at("content-type")
+                                                 : std::string());
   const std::string protocol = "application/http-spnego-session-encrypted";
   if (!type.starts_with("multipart/encrypted") || type.find(protocol) == std::string::npos)
     return challenge({}); // unencrypted traffic is refused

@@ -39,7 +39,7 @@ bool IsLocalIPv4(net::TIPv4 address) {
 }
 
 bool IsLocalHost(const std::string& host) {
-  const std::string lower = Lower(host);
+  const std::string lower = settings::AsciiLowerText(host);
   if (lower == "localhost" || lower.ends_with(".localhost") || lower == "localhost." ||
       lower == "0.0.0.0") // "this host", which IsIPv4 does not take as an address
     return true;

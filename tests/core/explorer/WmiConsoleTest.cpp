@@ -8,8 +8,8 @@ namespace ostrel::explorer {
 namespace {
 
 struct TConsoleTest : ::testing::Test {
-  test::TWmiTable Host;
-  test::TWmiTableLocator Locator{Host};
+  ostrel::test::TWmiTable Host;
+  ostrel::test::TWmiTableLocator Locator{Host};
   model::TCred Typed;
   model::TCreds Stored;
 

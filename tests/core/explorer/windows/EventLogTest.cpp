@@ -94,7 +94,7 @@ TEST(EventLogRecord, MapsTheFieldsOfAWmiEvent) {
 }
 
 TEST(EventLogRecord, TimesAreConvertedFromTheirOffsetToUtcOrLocalTime) {
-  const test::TTimeZoneGuard zone("EST5");
+  const ostrel::test::TTimeZoneGuard zone("EST5");
   const os::TInstanceProperties object = {{"TimeGenerated", "20240115103000.250000+060"}};
   const auto utc = LogRecordFromWmi(object, false).DateTime.ToParts();
   EXPECT_EQ(utc, (model::TDateTimeParts{2024, 1, 15, 9, 30, 0, 250}));
@@ -178,8 +178,8 @@ TEST(WmiServices, ABackendThatCannotStreamHandsItsAnswerOutInBatches) {
 }
 
 struct TReaderTest : ::testing::Test {
-  test::TWmiTable Host;
-  test::TWmiTableLocator Locator{Host};
+  ostrel::test::TWmiTable Host;
+  ostrel::test::TWmiTableLocator Locator{Host};
 
   std::vector<os::TLogRecords> Read(TWmiEventLogReader& reader, const os::TLogQuery& query,
                                     std::uint32_t& status, std::size_t stopAfter = 0) {

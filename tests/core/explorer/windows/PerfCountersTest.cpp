@@ -8,8 +8,8 @@ namespace ostrel::explorer {
 namespace {
 
 struct TPerfTest : ::testing::Test {
-  test::TWmiTable Host;
-  test::TWmiTableLocator Locator{Host};
+  ostrel::test::TWmiTable Host;
+  ostrel::test::TWmiTableLocator Locator{Host};
   TWmiPerfCounters Counters{Locator, std::chrono::milliseconds(0)};
 
   TPerfTest() {
