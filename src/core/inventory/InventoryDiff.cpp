@@ -23,7 +23,7 @@ template <typename TNumber> std::string NumberText(TNumber value) {
 // takes it over from the old one.
 struct TTrackedField {
   std::string_view Name;
-  TFieldGroup Group;
+  TAskedFields Group;
   bool AnyCase; // names that differ only in case are the same name, as the list's merge keeps them
   std::string (*Text)(const TNetObject&);
   void (*Keep)(TNetObject& target, const TNetObject& source);

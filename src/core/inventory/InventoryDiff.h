@@ -34,19 +34,17 @@ struct TFieldChange {
   friend bool operator==(const TFieldChange&, const TFieldChange&) = default;
 };
 
-// Fields by what finds them. A scan that did not ask for a group (no port list, no deep
+// Groups of fields by what finds them. A scan that did not ask for a group (no port list, no deep
 // queries) learns nothing about its fields: an empty value there is no change, and the inventory
 // keeps the value it had. A group that was asked is compared as it is, so a port that closed or
 // a user who logged off is a change.
-enum TFieldGroup : unsigned {
-  kNameFields = 1U << 0,    // Name, IPv4: every scan looks them up
-  kMACFields = 1U << 1,     // MAC: may come from a cache that has forgotten it
-  kIPv6Fields = 1U << 2,    // IPv6
-  kNetBIOSFields = 1U << 3, // MachineName, Domain, User
-  kPortFields = 1U << 4,    // Ports
-  kDeepFields = 1U << 5,    // OS, Description, Model, BIOS ... (the host's own answers)
-};
 using TAskedFields = unsigned;
+inline constexpr TAskedFields kNameFields = 1U << 0;    // Name, IPv4: every scan looks them up
+inline constexpr TAskedFields kMACFields = 1U << 1;     // MAC: a cache may have forgotten it
+inline constexpr TAskedFields kIPv6Fields = 1U << 2;    // IPv6
+inline constexpr TAskedFields kNetBIOSFields = 1U << 3; // MachineName, Domain, User
+inline constexpr TAskedFields kPortFields = 1U << 4;    // Ports
+inline constexpr TAskedFields kDeepFields = 1U << 5;    // OS, Description, Model, BIOS ...
 inline constexpr TAskedFields kEveryField =
     kNameFields | kMACFields | kIPv6Fields | kNetBIOSFields | kPortFields | kDeepFields;
 
@@ -63,7 +61,7 @@ struct TScanSettings {
 
 [[nodiscard]] TAskedFields AskedFields(const TScanSettings& settings);
 
-// The fields of `seen` that differ from `old`, in device-file order, by the rule of TFieldGroup.
+// The fields of `seen` that differ from `old`, in device-file order, by the rule of TAskedFields.
 // `merged` receives `seen` with the fields the scan did not learn taken from `old`: the record the
 // inventory keeps.
 [[nodiscard]] std::vector<TFieldChange> CompareDevices(const model::TNetObject& old,

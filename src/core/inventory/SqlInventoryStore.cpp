@@ -90,7 +90,7 @@ TInventoryDevice DeviceFromRow(const TSqlRow& row) {
   TInventoryDevice device;
   device.Key = row.at(0);
   device.RandomMAC = row.at(1) == "1";
-  device.Device = DeviceFromStoredRecord(row.at(2));
+  // The record (column 2) is read by the caller, all records in one pass.
   device.FirstSeen = ToInt(row.at(3));
   device.LastSeen = ToInt(row.at(4));
   device.ScanCount = ToInt(row.at(5));
@@ -177,6 +177,8 @@ void TSqlInventoryStore::PrepareSchema(TInventoryAccess access) {
     throw EInventoryError(fmt::format(
         "{} is a database of another program, not an Ostrel inventory; it was left as it is",
         Location()));
+  if (access == TInventoryAccess::Write)
+    FSession->PrepareForWriting();
   if (version == kInventorySchemaVersion)
     return;
   if (access == TInventoryAccess::Read) {
@@ -188,7 +190,6 @@ void TSqlInventoryStore::PrepareSchema(TInventoryAccess access) {
         "{} holds an inventory of an older version ({}); store a scan to bring it forward",
         Location(), version));
   }
-  FSession->PrepareForWriting();
   InTransaction(true, [&] {
     Migrate();
     return 0;
@@ -229,11 +230,19 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
 
   return InTransaction(true, [&] {
     // Compared with everything stored before, inside the writer's transaction.
+    const auto rows = FSession->Query("SELECT id, key, record, state FROM ostrel_devices");
+    std::vector<std::string_view> records;
+    records.reserve(rows.size());
+    for (const auto& row : rows)
+      records.emplace_back(row.at(2));
+    auto stored = DevicesFromStoredRecords(records);
     std::vector<std::int64_t> ids;
     std::vector<TKnownDevice> known;
-    for (const auto& row : FSession->Query("SELECT id, key, record, state FROM ostrel_devices")) {
-      ids.push_back(ToInt(row.at(0)));
-      known.push_back({row.at(1), DeviceFromStoredRecord(row.at(2)), row.at(3) == "gone"});
+    ids.reserve(rows.size());
+    known.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ids.push_back(ToInt(rows[i].at(0)));
+      known.push_back({rows[i].at(1), std::move(stored[i]), rows[i].at(3) == "gone"});
     }
     auto outcomes = DiffDevices(known, bounded, scanned, AskedFields(scan.Settings));
 
@@ -289,10 +298,19 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
 
 std::vector<TInventoryDevice> TSqlInventoryStore::Devices() {
   return InTransaction(false, [&] {
+    const auto rows = FSession->Query(
+        fmt::format("SELECT {} FROM ostrel_devices ORDER BY ipv4, key", kDeviceColumns));
+    std::vector<std::string_view> records;
+    records.reserve(rows.size());
+    for (const auto& row : rows)
+      records.emplace_back(row.at(2));
+    auto stored = DevicesFromStoredRecords(records);
     std::vector<TInventoryDevice> devices;
-    for (const auto& row : FSession->Query(
-             fmt::format("SELECT {} FROM ostrel_devices ORDER BY ipv4, key", kDeviceColumns)))
-      devices.push_back(DeviceFromRow(row));
+    devices.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      devices.push_back(DeviceFromRow(rows[i]));
+      devices.back().Device = std::move(stored[i]);
+    }
     return devices;
   });
 }

@@ -38,4 +38,27 @@ model::TNetObject DeviceFromStoredRecord(std::string_view text) {
   return std::move(parsed.front());
 }
 
+std::vector<model::TNetObject>
+DevicesFromStoredRecords(const std::vector<std::string_view>& texts) {
+  std::size_t size = devices::kDeviceFileHeader.size() + 2;
+  for (const auto text : texts)
+    size += text.size() + 2;
+  std::string file;
+  file.reserve(size);
+  file += devices::kDeviceFileHeader;
+  file += "\r\n";
+  for (const auto text : texts) {
+    file += text;
+    file += "\r\n";
+  }
+  auto parsed = devices::ParseDeviceFile(file, texts.size());
+  if (parsed.size() == texts.size())
+    return parsed;
+  // A record the reader skipped as blank: read them one by one to keep them in step.
+  parsed.clear();
+  for (const auto text : texts)
+    parsed.push_back(DeviceFromStoredRecord(text));
+  return parsed;
+}
+
 } // namespace ostrel::inventory

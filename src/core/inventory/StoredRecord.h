@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::inventory {
 
@@ -23,5 +24,8 @@ inline constexpr std::size_t kMaxStoredText = 2048;
 [[nodiscard]] std::string StoredRecordText(const model::TNetObject& device);
 // The record back; not alive and not modified, as a device read from a file.
 [[nodiscard]] model::TNetObject DeviceFromStoredRecord(std::string_view text);
+// Many records at once, in one pass of the device-file reader.
+[[nodiscard]] std::vector<model::TNetObject>
+DevicesFromStoredRecords(const std::vector<std::string_view>& texts);
 
 } // namespace ostrel::inventory

@@ -169,6 +169,9 @@ void TSqliteSession::PrepareForWriting() {
     throw EInventoryError(
         fmt::format("cannot switch the inventory {} to write-ahead logging", FFile.string()));
   Execute("PRAGMA foreign_keys = ON");
+  // With the log, a commit is safe from a crash of the program; only a power cut may take back
+  // the last scans stored.
+  Execute("PRAGMA synchronous = NORMAL");
 }
 
 } // namespace ostrel::platform::linux_os
