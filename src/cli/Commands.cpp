@@ -214,6 +214,12 @@ const std::vector<TCommand>& Commands() {
             "date and time (2026-12-01, \"2026-12-01 08:30\")."},
            {"--json", "", "Print JSON instead of the table."},
            {"--csv", "", "Print semicolon-separated values."},
+           {"--mark", "KEY",
+            "Mark the device KEY (the Key column) as known, with --owner NAME and --note TEXT, "
+            "instead of listing."},
+           {"--unmark", "KEY", "Mark the device KEY as unknown again."},
+           {"--owner", "NAME", "The owner of the device that --mark marks."},
+           {"--note", "TEXT", "A note on the device that --mark marks."},
            {"--inventory", "URL",
             "Read the inventory at URL (a file, sqlite:FILE or a postgresql:// URL) instead of "
             "the default file."},

@@ -107,6 +107,10 @@ int RunInventoryCommand(const TArgs& args, TCliContext& context) {
   std::optional<std::int64_t> since;
   std::optional<TPageFormat> format;
   std::string locationText;
+  std::optional<std::string> markKey;
+  bool mark = true;
+  std::optional<std::string> owner;
+  std::optional<std::string> note;
   auto fail = [&](const std::string& message) {
     context.Err << "ostrel-cli inventory: " << PrintableText(message) << "\n";
     return kExitBadInput;
@@ -140,11 +144,38 @@ int RunInventoryCommand(const TArgs& args, TCliContext& context) {
       locationText = args[++i];
     } else if (arg.starts_with("--inventory="))
       locationText = arg.substr(12);
-    else
+    else if (arg == "--mark" || arg == "--unmark" || arg == "--owner" || arg == "--note") {
+      if (i + 1 >= args.size())
+        return fail(fmt::format("{} needs a value", arg));
+      const std::string& value = args[++i];
+      if (arg == "--owner")
+        owner = value;
+      else if (arg == "--note")
+        note = value;
+      else {
+        if (markKey)
+          return fail("give one --mark or --unmark");
+        markKey = value;
+        mark = arg == "--mark";
+      }
+    } else
       return fail(fmt::format("unknown argument '{}'", arg));
   }
 
   const auto location = InventoryLocationOf(locationText);
+  if ((owner || note) && !(markKey && mark))
+    return fail("--owner and --note go with --mark KEY");
+  if (markKey) {
+    auto store =
+        platform::linux_os::OpenInventoryStore(location, inventory::TInventoryAccess::Write);
+    if (!store->SetKnown(*markKey, mark, owner.value_or(""), note.value_or("")))
+      return fail(fmt::format("no device of the inventory has the key '{}' (the Key column of "
+                              "ostrel-cli inventory --csv)",
+                              *markKey));
+    context.Out << (mark ? "Marked as known: " : "Marked as unknown: ") << PrintableText(*markKey)
+                << "\n";
+    return kExitOk;
+  }
   auto store = platform::linux_os::OpenInventoryStore(location, inventory::TInventoryAccess::Read);
   std::vector<inventory::TInventoryDevice> shown;
   for (auto& device : store->Devices()) {

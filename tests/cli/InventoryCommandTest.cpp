@@ -183,6 +183,29 @@ TEST_F(InventoryCommandTest, NamesFromPeersCannotDriveTheTerminal) {
   EXPECT_NE(run.Out.find("?]0;owned?printer"), std::string::npos) << run.Out;
 }
 
+TEST_F(InventoryCommandTest, MarkedDevicesAreKnownWithOwnerAndNote) {
+  const std::string url = "--inventory=" + FFile.string();
+  ASSERT_EQ(Scan({"10.0.0.1", "10.0.0.3", url}).Code, kExitOk);
+  const auto marked = test::RunCliArgs({"inventory", url, "--mark", "mac:00-11-32-00-00-01",
+                                        "--owner", "IT", "--note", "core router"});
+  EXPECT_EQ(marked.Code, kExitOk) << marked.Err;
+  EXPECT_EQ(marked.Out, "Marked as known: mac:00-11-32-00-00-01\n");
+
+  const auto unknown = test::RunCliArgs({"inventory", url, "--unknown", "--json"});
+  const auto json = nlohmann::json::parse(unknown.Out);
+  ASSERT_EQ(json.size(), 2U);
+  EXPECT_EQ(json[0]["Name"], "nas.lab");
+  const auto all = test::RunCliArgs({"inventory", url, "--json"});
+  EXPECT_EQ(nlohmann::json::parse(all.Out)[0]["Owner"], "IT");
+  EXPECT_EQ(nlohmann::json::parse(all.Out)[0]["Note"], "core router");
+
+  EXPECT_EQ(test::RunCliArgs({"inventory", url, "--unmark", "mac:00-11-32-00-00-01"}).Code,
+            kExitOk);
+  EXPECT_EQ(
+      nlohmann::json::parse(test::RunCliArgs({"inventory", url, "--unknown", "--json"}).Out).size(),
+      3U);
+}
+
 TEST_F(InventoryCommandTest, BadArgumentsSayWhy) {
   ASSERT_EQ(Scan({"10.0.0.1", "10.0.0.3", "--inventory=" + FFile.string()}).Code, kExitOk);
   const std::string url = "--inventory=" + FFile.string();
@@ -195,6 +218,9 @@ TEST_F(InventoryCommandTest, BadArgumentsSayWhy) {
       {{"inventory", url, "--since"}, "--since needs a value"},
       {{"inventory", url, "--json", "--csv"}, "give --json or --csv, not both"},
       {{"inventory", url, "--lost"}, "unknown argument '--lost'"},
+      {{"inventory", url, "--mark", "mac:FF"}, "no device of the inventory has the key 'mac:FF'"},
+      {{"inventory", url, "--owner", "IT"}, "--owner and --note go with --mark KEY"},
+      {{"inventory", url, "--mark"}, "--mark needs a value"},
       {{"inventory", "--inventory", (FFolder / "none.sqlite").string()}, "holds no inventory yet"},
   };
   for (const auto& c : cases) {
