@@ -14,7 +14,7 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string Trimmed(std::string_view text) {
+std::string TrimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos)
     return {};
@@ -29,13 +29,13 @@ std::string UpperCase(std::string text) {
 }
 
 std::string NameKey(const model::TNetObject& device) {
-  return UpperCase(Trimmed(device.Name));
+  return UpperCase(TrimmedText(device.Name));
 }
 
 // The MAC as the record writes it (upper-case pairs joined by "-"), whatever separator it came
 // with.
 std::string NormalMAC(std::string_view mac) {
-  std::string text = UpperCase(Trimmed(mac));
+  std::string text = UpperCase(TrimmedText(mac));
   for (char& c : text) {
     if (c == ':')
       c = '-';
@@ -76,7 +76,7 @@ TDeviceIdentity IdentifyDevice(const model::TNetObject& device) {
 std::string AddressNameKey(const model::TNetObject& device) {
   // The first address of a comma list is the one that reaches the host.
   std::string address = device.IPv4Address.substr(0, device.IPv4Address.find(','));
-  return "ip:" + Trimmed(address) + "|" + NameKey(device);
+  return "ip:" + TrimmedText(address) + "|" + NameKey(device);
 }
 
 } // namespace ostrel::inventory

@@ -16,7 +16,7 @@ namespace {
 // At most about a century back, so that no product overflows.
 constexpr std::int64_t kMaxSpan = std::int64_t{100} * 366 * 86400;
 
-std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
+std::optional<int> DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size())
     return std::nullopt;
   int value = 0;
@@ -33,24 +33,24 @@ std::optional<std::int64_t> ParseLocalTime(std::string_view text) {
   if (text.size() != 10 && text.size() != 16 && text.size() != 19)
     return std::nullopt;
   model::TDateTimeParts parts;
-  const auto year = Digits(text, 0, 4);
-  const auto month = Digits(text, 5, 2);
-  const auto day = Digits(text, 8, 2);
+  const auto year = DigitsAt(text, 0, 4);
+  const auto month = DigitsAt(text, 5, 2);
+  const auto day = DigitsAt(text, 8, 2);
   if (!year || !month || !day || text[4] != '-' || text[7] != '-')
     return std::nullopt;
   parts.Year = *year;
   parts.Month = *month;
   parts.Day = *day;
   if (text.size() >= 16) {
-    const auto hour = Digits(text, 11, 2);
-    const auto minute = Digits(text, 14, 2);
+    const auto hour = DigitsAt(text, 11, 2);
+    const auto minute = DigitsAt(text, 14, 2);
     if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' || !hour || !minute)
       return std::nullopt;
     parts.Hour = *hour;
     parts.Minute = *minute;
   }
   if (text.size() == 19) {
-    const auto second = Digits(text, 17, 2);
+    const auto second = DigitsAt(text, 17, 2);
     if (text[16] != ':' || !second)
       return std::nullopt;
     parts.Second = *second;

@@ -53,7 +53,7 @@ std::string DialectSql(std::string_view sql, TSqlDialect dialect) {
   return text;
 }
 
-std::int64_t ToInt(const std::string& text) {
+std::int64_t IntOfText(const std::string& text) {
   return net::TryStrToInt(text).value_or(0);
 }
 
@@ -78,7 +78,7 @@ TScanSettings SettingsFromText(const std::string& text) {
   return settings;
 }
 
-std::int64_t Bool(bool value) {
+std::int64_t IntOfBool(bool value) {
   return value ? 1 : 0;
 }
 
@@ -91,12 +91,12 @@ TInventoryDevice DeviceFromRow(const TSqlRow& row) {
   device.Key = row.at(0);
   device.RandomMAC = row.at(1) == "1";
   // The record (column 2) is read by the caller, all records in one pass.
-  device.FirstSeen = ToInt(row.at(3));
-  device.LastSeen = ToInt(row.at(4));
-  device.ScanCount = ToInt(row.at(5));
+  device.FirstSeen = IntOfText(row.at(3));
+  device.LastSeen = IntOfText(row.at(4));
+  device.ScanCount = IntOfText(row.at(5));
   device.State = DeviceStateFromName(row.at(6)).value_or(TDeviceState::Unchanged);
-  device.StateTime = ToInt(row.at(7));
-  device.StateScan = ToInt(row.at(8));
+  device.StateTime = IntOfText(row.at(7));
+  device.StateScan = IntOfText(row.at(8));
   device.Known = row.at(9) == "1";
   device.Owner = row.at(10);
   device.Note = row.at(11);
@@ -241,7 +241,7 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
     ids.reserve(rows.size());
     known.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      ids.push_back(ToInt(rows[i].at(0)));
+      ids.push_back(IntOfText(rows[i].at(0)));
       known.push_back({rows[i].at(1), std::move(stored[i]), rows[i].at(3) == "gone"});
     }
     auto outcomes = DiffDevices(known, bounded, scanned, AskedFields(scan.Settings));
@@ -251,7 +251,7 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
         "settings) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id",
         {BoundedText(scan.Targets), BoundedText(scan.Source), BoundedText(scan.Machine),
          BoundedText(scan.User), scan.Started, scan.Ended, SettingsText(scan.Settings)});
-    scan.Id = ToInt(inserted.at(0).at(0));
+    scan.Id = IntOfText(inserted.at(0).at(0));
     const std::int64_t time = scan.Ended;
     std::int64_t seenCount = 0;
     for (const auto& outcome : outcomes) {
@@ -269,7 +269,7 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
             "INSERT INTO ostrel_devices (key, random_mac, ipv4, record, first_seen, last_seen, "
             "first_scan, last_scan, scan_count, state, state_time, state_scan) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
-            {outcome.Identity.Key, Bool(outcome.Identity.RandomMAC), address,
+            {outcome.Identity.Key, IntOfBool(outcome.Identity.RandomMAC), address,
              StoredRecordText(outcome.Device), time, time, scan.Id, scan.Id, state, time, scan.Id});
         continue;
       }
@@ -277,7 +277,7 @@ TSqlInventoryStore::StoreScan(TScanRecord& scan, const std::vector<model::TNetOb
       FSession->Execute("UPDATE ostrel_devices SET key = ?, random_mac = ?, ipv4 = ?, record = ?, "
                         "last_seen = ?, last_scan = ?, scan_count = scan_count + 1, state = ?, "
                         "state_time = ?, state_scan = ? WHERE id = ?",
-                        {outcome.Identity.Key, Bool(outcome.Identity.RandomMAC), address,
+                        {outcome.Identity.Key, IntOfBool(outcome.Identity.RandomMAC), address,
                          StoredRecordText(outcome.Device), time, scan.Id, state, time, scan.Id,
                          id});
       for (const auto& change : outcome.Changes)
@@ -324,8 +324,10 @@ std::vector<TChangeEntry> TSqlInventoryStore::Changes(std::int64_t since, const 
         "OR d.key = ?) ORDER BY c.time, c.id",
         {since, key, key});
     for (const auto& row : rows)
-      changes.push_back(
-          {row.at(0), {row.at(1), row.at(2), row.at(3)}, ToInt(row.at(4)), ToInt(row.at(5))});
+      changes.push_back({row.at(0),
+                         {row.at(1), row.at(2), row.at(3)},
+                         IntOfText(row.at(4)),
+                         IntOfText(row.at(5))});
     return changes;
   });
 }
@@ -336,9 +338,9 @@ std::vector<TScanRecord> TSqlInventoryStore::Scans() {
     for (const auto& row : FSession->Query(
              "SELECT id, targets, source, machine, user_name, started, ended, settings, devices "
              "FROM ostrel_scans ORDER BY id"))
-      scans.push_back({ToInt(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4),
-                       ToInt(row.at(5)), ToInt(row.at(6)), SettingsFromText(row.at(7)),
-                       ToInt(row.at(8))});
+      scans.push_back({IntOfText(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4),
+                       IntOfText(row.at(5)), IntOfText(row.at(6)), SettingsFromText(row.at(7)),
+                       IntOfText(row.at(8))});
     return scans;
   });
 }
@@ -349,8 +351,9 @@ bool TSqlInventoryStore::SetKnown(const std::string& key, bool known, const std:
     const auto rows = FSession->Query("SELECT id FROM ostrel_devices WHERE key = ?", {key});
     if (rows.empty())
       return false;
-    FSession->Execute("UPDATE ostrel_devices SET known = ?, owner = ?, note = ? WHERE id = ?",
-                      {Bool(known), BoundedText(owner), BoundedText(note), ToInt(rows[0].at(0))});
+    FSession->Execute(
+        "UPDATE ostrel_devices SET known = ?, owner = ?, note = ? WHERE id = ?",
+        {IntOfBool(known), BoundedText(owner), BoundedText(note), IntOfText(rows[0].at(0))});
     return true;
   });
 }

@@ -23,7 +23,7 @@ struct TResultDeleter {
 using TResult = std::unique_ptr<PGresult, TResultDeleter>;
 
 // libpq ends its messages with a line break.
-std::string Trimmed(const char* message) {
+std::string PgMessage(const char* message) {
   std::string text = message == nullptr ? "" : message;
   while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
     text.pop_back();
@@ -61,7 +61,7 @@ TPostgresSession::TPostgresSession(const std::string& url, bool writable)
     throw EInventoryError(
         fmt::format("cannot connect to the inventory {}: out of memory", FShownUrl));
   if (PQstatus(FConnection) != CONNECTION_OK) {
-    const std::string reason = Trimmed(PQerrorMessage(FConnection));
+    const std::string reason = PgMessage(PQerrorMessage(FConnection));
     PQfinish(FConnection);
     FConnection = nullptr;
     throw EInventoryError(fmt::format("cannot connect to the inventory {}: {}", FShownUrl, reason));
@@ -84,7 +84,7 @@ std::vector<inventory::TSqlRow> TPostgresSession::Run(std::string_view sql,
         PQprepare(FConnection, name.c_str(), NumberedPlaceholders(sql).c_str(), 0, nullptr));
     if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
       throw EInventoryError(fmt::format("the inventory {} refused a statement: {}", FShownUrl,
-                                        Trimmed(PQresultErrorMessage(prepared.get()))));
+                                        PgMessage(PQresultErrorMessage(prepared.get()))));
     found = FPrepared.emplace(key, name).first;
   }
   std::vector<std::string> texts;
@@ -102,9 +102,9 @@ std::vector<inventory::TSqlRow> TPostgresSession::Run(std::string_view sql,
                                       nullptr, 0));
   const auto status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    std::string reason = Trimmed(PQresultErrorMessage(result.get()));
+    std::string reason = PgMessage(PQresultErrorMessage(result.get()));
     if (reason.empty())
-      reason = Trimmed(PQerrorMessage(FConnection));
+      reason = PgMessage(PQerrorMessage(FConnection));
     throw EInventoryError(fmt::format("the inventory {} could not be {}: {}; it was left as it was",
                                       FShownUrl, FWritable ? "written" : "read", reason));
   }
