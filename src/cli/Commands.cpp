@@ -1,7 +1,9 @@
 #include "cli/ADCommand.h"
 #include "cli/Cli.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExploreCommand.h"
 #include "cli/InterfacesCommand.h"
+#include "cli/InventoryCommand.h"
 #include "cli/LookupCommands.h"
 #include "cli/NeighborhoodCommand.h"
 #include "cli/PortCommand.h"
@@ -102,6 +104,11 @@ const std::vector<TCommand>& Commands() {
             "from OSTREL_PASSWORD or is asked on the terminal, never on the command line."},
            {"--domain", "DOMAIN", "The domain of --user."},
            {"--csv", "FILE", "Save the hosts found as a device list.", "file"},
+           {"--inventory", "[URL]",
+            "Store the scan in the inventory and say what is new, changed and gone: the file "
+            "~/.local/share/Varlo/Ostrel/inventory.sqlite (under XDG_DATA_HOME when set), or "
+            "URL: --inventory=FILE, sqlite:FILE or a postgresql:// URL (keep its password in "
+            "~/.pgpass, not in the URL). Without this option nothing is stored."},
            {"--json", "", "Print JSON instead of the table."},
            {"--all", "", "List every address scanned, also those that did not answer."},
            {"--local", "",
@@ -177,6 +184,52 @@ const std::vector<TCommand>& Commands() {
        "",
        {{"--json", "", "Print JSON instead of the table."}},
        true},
+      {"diff",
+       "OLD.csv NEW.csv [--json] [--all]",
+       "Show the devices that are new, changed or gone between two saved device lists",
+       RunDiffCommand,
+       "A device is the same in both lists when its MAC address is (a locally administered, "
+       "random MAC together with its name), else when its IPv4 address and name are. A device "
+       "only in NEW is new, one only in OLD is gone, and one whose name, addresses, OS, ports, "
+       "user, workgroup or other description differ is changed, with the old and new values. "
+       "Round trips, times and uptime are no change. Needs no inventory. Exit status 0 when "
+       "the lists hold the same devices, 1 when they differ, 2 for bad input.",
+       {
+           {"--json", "", "Print JSON instead of the table."},
+           {"--all", "", "List the unchanged devices too."},
+       },
+       true},
+      {"inventory",
+       "[--new|--gone|--changed] [--unknown] [OPTIONS]",
+       "List the devices of the inventory that scans with --inventory fill",
+       RunInventoryCommand,
+       "Each device shows what the last scan of its address found: new (never seen before), "
+       "changed (a field such as the name, MAC, OS, ports or user differs from the time "
+       "before), gone (in the scanned range, seen before, silent now) or unchanged; with its "
+       "first and last sighting and the number of scans that saw it. A device is its MAC "
+       "address (a locally administered, random MAC together with its name), else its IPv4 "
+       "address and name. The state options may be combined. Exit status 1 when no device is "
+       "listed.",
+       {
+           {"--new", "", "Only the devices that the last scan of their address found new."},
+           {"--gone", "", "Only the devices that are gone."},
+           {"--changed", "", "Only the devices that changed."},
+           {"--unknown", "", "Only the devices not marked as known."},
+           {"--since", "WHEN",
+            "Only what happened since WHEN: a span back from now (30m, 12h, 7d, 2w) or a local "
+            "date and time (2026-12-01, \"2026-12-01 08:30\")."},
+           {"--json", "", "Print JSON instead of the table."},
+           {"--csv", "", "Print semicolon-separated values."},
+           {"--mark", "KEY",
+            "Mark the device KEY (the Key column) as known, with --owner NAME and --note TEXT, "
+            "instead of listing."},
+           {"--unmark", "KEY", "Mark the device KEY as unknown again."},
+           {"--owner", "NAME", "The owner of the device that --mark marks."},
+           {"--note", "TEXT", "A note on the device that --mark marks."},
+           {"--inventory", "URL",
+            "Read the inventory at URL (a file, sqlite:FILE or a postgresql:// URL) instead of "
+            "the default file."},
+       }},
       {"whois",
        "QUERY... [OPTIONS]",
        "Look up the registration records of domain names and IPv4 addresses (WHOIS)",

@@ -2,6 +2,7 @@
 
 #include "cli/DeviceTable.h"
 #include "cli/InterfacesCommand.h"
+#include "cli/InventoryCommand.h"
 #include "cli/LoginPassword.h"
 #include "core/devices/DeviceFile.h"
 #include "core/devices/DeviceList.h"
@@ -52,8 +53,10 @@ struct TScanOptions {
   std::string CsvFile;
   bool Json = false;
   bool All = false;
-  std::string User;   // --user: a login for the deep queries
-  std::string Domain; // --domain
+  std::string User;                     // --user: a login for the deep queries
+  std::string Domain;                   // --domain
+  std::optional<std::string> Inventory; // --inventory: the location, "" for the default
+  std::string Targets;                  // the targets as given, for the inventory
 };
 
 class TUsageError : public EOstrelError {
@@ -77,6 +80,10 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
   std::vector<std::string> positional;
   std::vector<std::string> listed;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (auto inventory = ReadInventoryOption(args, i)) {
+      options.Inventory = std::move(inventory);
+      continue;
+    }
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size())
@@ -164,6 +171,8 @@ TScanOptions ParseScanOptions(const TArgs& args, const scan::TTargetResolver& re
         positional = {positional[0] + "," + positional[1]};
     }
     options.Addresses = scan::ParseTargets(positional, resolve, scan::kMaxScanAddresses);
+    for (const auto& target : positional)
+      options.Targets += (options.Targets.empty() ? "" : " ") + target;
   } catch (const scan::ETargetError& error) {
     throw TUsageError(error.what());
   }
@@ -324,6 +333,29 @@ std::vector<model::TNetObject> SortedByAddress(std::vector<model::TNetObject> de
   return devices;
 }
 
+// What the inventory learns from the scan. A scan cut short by Ctrl+C covered only the
+// addresses that reported, so that the others are not taken for gone.
+TInventoryScan InventoryScanOf(const TScanOptions& options,
+                               const std::vector<model::TNetObject>& found,
+                               const std::map<std::uint32_t, model::TNetObject>& reported,
+                               std::chrono::system_clock::time_point started) {
+  TInventoryScan scan;
+  scan.Targets = options.Targets;
+  if (gInterrupted != 0) {
+    for (const auto& entry : reported)
+      scan.Scanned.push_back(net::TIPv4{entry.first});
+  } else
+    scan.Scanned = options.Addresses;
+  scan.Prefs = options.Prefs;
+  scan.Found = found;
+  auto seconds = [](std::chrono::system_clock::time_point instant) {
+    return std::chrono::duration_cast<std::chrono::seconds>(instant.time_since_epoch()).count();
+  };
+  scan.Started = seconds(started);
+  scan.Ended = seconds(std::chrono::system_clock::now());
+  return scan;
+}
+
 } // namespace
 
 namespace {
@@ -334,6 +366,7 @@ int ScanAndPrint(const TScanOptions& options, devices::TDeviceList& list, TCliCo
   const bool terminal = &context.Err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
   TCliMainThread mainThread;
   TCliObserver observer(context.Err, terminal);
+  const auto started = std::chrono::system_clock::now();
   {
     const TInterruptGuard interrupt;
     scan::TScanEngine engine(list, probes, mainThread, observer, deepStage);
@@ -346,6 +379,11 @@ int ScanAndPrint(const TScanOptions& options, devices::TDeviceList& list, TCliCo
   const auto found = SortedByAddress(list.TakeForSave());
   if (!options.CsvFile.empty())
     devices::SaveDeviceFile(options.CsvFile, found);
+  bool inventoryStored = true;
+  if (options.Inventory)
+    inventoryStored =
+        StoreInInventory(*options.Inventory,
+                         InventoryScanOf(options, found, observer.LastReports, started), context);
   std::vector<model::TNetObject> shown = found;
   if (options.All) {
     shown.clear();
@@ -361,6 +399,8 @@ int ScanAndPrint(const TScanOptions& options, devices::TDeviceList& list, TCliCo
     PrintDeepDeviceTable(context.Out, shown);
   else
     PrintDeviceTable(context.Out, shown);
+  if (!inventoryStored)
+    return kExitBadInput;
   return found.empty() ? kExitNothingFound : kExitOk;
 }
 
