@@ -48,7 +48,7 @@ std::string Process(const std::string& pid, const std::string& name) {
          "<p:WorkingSetSize>4096</p:WorkingSetSize>";
 }
 
-TWsmanFixtureData Host() {
+TWsmanFixtureData MethodsHost() {
   TWsmanFixtureData data;
   data.User = "PC7\\admin";
   data.Password = "s3cret";
@@ -101,7 +101,8 @@ protected:
     test::TCertificateSuite::SetUp();
     if (IsSkipped())
       return;
-    FServer = std::make_unique<TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, Host());
+    FServer =
+        std::make_unique<TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, MethodsHost());
     TWsmanSettings settings;
     settings.Transport = TWsmanTransport::Https;
     settings.Auth = TWsmanAuth::Basic; // what the fixture demands
