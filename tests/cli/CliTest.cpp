@@ -8,11 +8,11 @@ namespace ostrel::cli {
 namespace {
 
 TEST(CliTest, VersionAndHelp) {
-  const auto version = test::RunCliArgs({"--version"});
+  const auto version = ostrel::test::RunCliArgs({"--version"});
   EXPECT_EQ(version.Code, kExitOk);
   EXPECT_EQ(version.Out, std::string("Ostrel ") + kAppVersion + " (GPL-3.0-or-later)\n");
 
-  const auto help = test::RunCliArgs({"--help"});
+  const auto help = ostrel::test::RunCliArgs({"--help"});
   EXPECT_EQ(help.Code, kExitOk);
   EXPECT_NE(help.Out.find("Usage: ostrel-cli COMMAND"), std::string::npos);
   for (const auto& command : Commands()) {
@@ -22,13 +22,13 @@ TEST(CliTest, VersionAndHelp) {
 }
 
 TEST(CliTest, NoArgumentsPrintsUsageAndFails) {
-  const auto run = test::RunCliArgs({});
+  const auto run = ostrel::test::RunCliArgs({});
   EXPECT_EQ(run.Code, kExitBadInput);
   EXPECT_NE(run.Out.find("Usage:"), std::string::npos);
 }
 
 TEST(CliTest, UnknownCommandIsBadInput) {
-  const auto run = test::RunCliArgs({"frobnicate"});
+  const auto run = ostrel::test::RunCliArgs({"frobnicate"});
   EXPECT_EQ(run.Code, kExitBadInput);
   EXPECT_NE(run.Err.find("unknown command 'frobnicate'"), std::string::npos);
   EXPECT_TRUE(run.Out.empty());

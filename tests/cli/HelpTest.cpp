@@ -42,7 +42,7 @@ bool HaveTool(const std::string& tool) {
 TEST(HelpTest, EveryCommandExplainsItsOptionsWithinTheTerminalWidth) {
   for (const auto& command : Commands()) {
     SCOPED_TRACE(std::string(command.Name));
-    const auto run = test::RunCliArgs({std::string(command.Name), "--help"});
+    const auto run = ostrel::test::RunCliArgs({std::string(command.Name), "--help"});
     EXPECT_EQ(run.Code, kExitOk);
     EXPECT_EQ(run.Out.rfind("Usage: ostrel-cli " + std::string(command.Name), 0), 0U) << run.Out;
     for (const auto& option : command.Options)
@@ -51,7 +51,7 @@ TEST(HelpTest, EveryCommandExplainsItsOptionsWithinTheTerminalWidth) {
     for (std::string line; std::getline(lines, line);)
       EXPECT_LE(line.size(), 80U) << line;
   }
-  const auto scan = test::RunCliArgs({"scan", "--help"});
+  const auto scan = ostrel::test::RunCliArgs({"scan", "--help"});
   EXPECT_NE(scan.Out.find("192.168.1.0/24"), std::string::npos);
   EXPECT_NE(scan.Out.find("  -iL, --input-list FILE  Read targets from FILE"), std::string::npos)
       << scan.Out;

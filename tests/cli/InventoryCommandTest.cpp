@@ -62,7 +62,7 @@ protected:
     fs::remove_all(FFolder);
   }
 
-  test::TCliRun Scan(TArgs args) {
+  ostrel::test::TCliRun Scan(TArgs args) {
     std::ostringstream out;
     std::ostringstream err;
     TCliContext context{out, err};
@@ -94,7 +94,7 @@ TEST_F(InventoryCommandTest, ScansFeedTheInventoryWhichListsWhatChanged) {
             std::string::npos)
       << second.Err;
 
-  const auto all = test::RunCliArgs({"inventory", "--inventory", FFile.string()});
+  const auto all = ostrel::test::RunCliArgs({"inventory", "--inventory", FFile.string()});
   EXPECT_EQ(all.Code, kExitOk) << all.Err;
   std::istringstream lines(all.Out);
   std::string header, router, nas, printer, extra;
@@ -109,7 +109,7 @@ TEST_F(InventoryCommandTest, ScansFeedTheInventoryWhichListsWhatChanged) {
   EXPECT_EQ(printer.rfind("gone       10.0.0.3      printer.lab", 0), 0U);
 
   const auto gone =
-      test::RunCliArgs({"inventory", "--gone", "--json", "--inventory=" + FFile.string()});
+      ostrel::test::RunCliArgs({"inventory", "--gone", "--json", "--inventory=" + FFile.string()});
   EXPECT_EQ(gone.Code, kExitOk) << gone.Err;
   const auto json = nlohmann::json::parse(gone.Out);
   ASSERT_EQ(json.size(), 1U);
@@ -117,14 +117,14 @@ TEST_F(InventoryCommandTest, ScansFeedTheInventoryWhichListsWhatChanged) {
   EXPECT_EQ(json[0]["Key"], "ip:10.0.0.3|PRINTER.LAB");
   EXPECT_EQ(json[0]["Scans"], "1");
 
-  const auto changedSinceNow = test::RunCliArgs(
+  const auto changedSinceNow = ostrel::test::RunCliArgs(
       {"inventory", "--changed", "--since", "2099-01-01", "--inventory=" + FFile.string()});
   EXPECT_EQ(changedSinceNow.Code, kExitNothingFound);
   const auto newOnes =
-      test::RunCliArgs({"inventory", "--new", "--csv", "--inventory=" + FFile.string()});
+      ostrel::test::RunCliArgs({"inventory", "--new", "--csv", "--inventory=" + FFile.string()});
   EXPECT_EQ(newOnes.Code, kExitNothingFound);
   EXPECT_EQ(newOnes.Out.rfind("State;IPv4 Address;Name;", 0), 0U) << newOnes.Out;
-  const auto recent = test::RunCliArgs(
+  const auto recent = ostrel::test::RunCliArgs(
       {"inventory", "--changed", "--gone", "--since", "1h", "--inventory=" + FFile.string()});
   EXPECT_EQ(recent.Code, kExitOk);
   EXPECT_EQ(std::count(recent.Out.begin(), recent.Out.end(), '\n'), 3) << recent.Out;
@@ -141,7 +141,7 @@ TEST_F(InventoryCommandTest, NothingIsStoredUnaskedAndTheDefaultFileIsUnderTheDa
   const auto stored = Scan({"--inventory", "10.0.0.1", "10.0.0.3"});
   EXPECT_EQ(stored.Code, kExitOk) << stored.Err;
   EXPECT_TRUE(fs::exists(defaultFile));
-  const auto listed = test::RunCliArgs({"inventory"});
+  const auto listed = ostrel::test::RunCliArgs({"inventory"});
   EXPECT_EQ(listed.Code, kExitOk) << listed.Err;
   EXPECT_NE(listed.Out.find("printer.lab"), std::string::npos);
 }
@@ -177,7 +177,7 @@ TEST_F(InventoryCommandTest, BadInventoryStillShowsAndSavesTheScan) {
 TEST_F(InventoryCommandTest, NamesFromPeersCannotDriveTheTerminal) {
   Probes.Hosts[Ip(3).Value].ReverseName = "\x1b]0;owned\x07printer";
   ASSERT_EQ(Scan({"10.0.0.1", "10.0.0.3", "--inventory=" + FFile.string()}).Code, kExitOk);
-  const auto run = test::RunCliArgs({"inventory", "--inventory", FFile.string()});
+  const auto run = ostrel::test::RunCliArgs({"inventory", "--inventory", FFile.string()});
   EXPECT_EQ(run.Out.find('\x1b'), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out.find('\x07'), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("?]0;owned?printer"), std::string::npos) << run.Out;
@@ -186,23 +186,24 @@ TEST_F(InventoryCommandTest, NamesFromPeersCannotDriveTheTerminal) {
 TEST_F(InventoryCommandTest, MarkedDevicesAreKnownWithOwnerAndNote) {
   const std::string url = "--inventory=" + FFile.string();
   ASSERT_EQ(Scan({"10.0.0.1", "10.0.0.3", url}).Code, kExitOk);
-  const auto marked = test::RunCliArgs({"inventory", url, "--mark", "mac:00-11-32-00-00-01",
-                                        "--owner", "IT", "--note", "core router"});
+  const auto marked = ostrel::test::RunCliArgs({"inventory", url, "--mark", "mac:00-11-32-00-00-01",
+                                                "--owner", "IT", "--note", "core router"});
   EXPECT_EQ(marked.Code, kExitOk) << marked.Err;
   EXPECT_EQ(marked.Out, "Marked as known: mac:00-11-32-00-00-01\n");
 
-  const auto unknown = test::RunCliArgs({"inventory", url, "--unknown", "--json"});
+  const auto unknown = ostrel::test::RunCliArgs({"inventory", url, "--unknown", "--json"});
   const auto json = nlohmann::json::parse(unknown.Out);
   ASSERT_EQ(json.size(), 2U);
   EXPECT_EQ(json[0]["Name"], "nas.lab");
-  const auto all = test::RunCliArgs({"inventory", url, "--json"});
+  const auto all = ostrel::test::RunCliArgs({"inventory", url, "--json"});
   EXPECT_EQ(nlohmann::json::parse(all.Out)[0]["Owner"], "IT");
   EXPECT_EQ(nlohmann::json::parse(all.Out)[0]["Note"], "core router");
 
-  EXPECT_EQ(test::RunCliArgs({"inventory", url, "--unmark", "mac:00-11-32-00-00-01"}).Code,
+  EXPECT_EQ(ostrel::test::RunCliArgs({"inventory", url, "--unmark", "mac:00-11-32-00-00-01"}).Code,
             kExitOk);
   EXPECT_EQ(
-      nlohmann::json::parse(test::RunCliArgs({"inventory", url, "--unknown", "--json"}).Out).size(),
+      nlohmann::json::parse(ostrel::test::RunCliArgs({"inventory", url, "--unknown", "--json"}).Out)
+          .size(),
       3U);
 }
 
@@ -225,7 +226,7 @@ TEST_F(InventoryCommandTest, BadArgumentsSayWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
-    const auto run = test::RunCliArgs(c.Args);
+    const auto run = ostrel::test::RunCliArgs(c.Args);
     EXPECT_EQ(run.Code, kExitBadInput);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;

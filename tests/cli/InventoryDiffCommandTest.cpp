@@ -44,7 +44,8 @@ constexpr const char* kTuesday = "IPv4;MAC;Name;OS;Ports\r\n"
                                  "10.0.0.8;00-1B-21-00-00-08;laptop;Windows 11;3389\r\n";
 
 TEST_F(InventoryDiffCommandTest, TableListsNewChangedAndGone) {
-  const auto run = test::RunCliArgs({"diff", File("mon.csv", kMonday), File("tue.csv", kTuesday)});
+  const auto run =
+      ostrel::test::RunCliArgs({"diff", File("mon.csv", kMonday), File("tue.csv", kTuesday)});
   EXPECT_EQ(run.Code, kExitNothingFound) << "the lists differ";
   EXPECT_EQ(run.Err, "");
   const std::string expected =
@@ -57,7 +58,7 @@ TEST_F(InventoryDiffCommandTest, TableListsNewChangedAndGone) {
 }
 
 TEST_F(InventoryDiffCommandTest, JsonCarriesEachChangeAndAllAddsUnchanged) {
-  const auto run = test::RunCliArgs(
+  const auto run = ostrel::test::RunCliArgs(
       {"diff", "--json", "--all", File("mon.csv", kMonday), File("tue.csv", kTuesday)});
   ASSERT_EQ(run.Code, kExitNothingFound) << run.Err;
   const auto json = nlohmann::json::parse(run.Out);
@@ -74,11 +75,11 @@ TEST_F(InventoryDiffCommandTest, JsonCarriesEachChangeAndAllAddsUnchanged) {
 
 TEST_F(InventoryDiffCommandTest, SameListsExitZeroAndControlsAreNeutralised) {
   const std::string list = "IPv4;MAC;Name\r\n10.0.0.5;;\x1b]0;owned\x07nas\r\n";
-  const auto same = test::RunCliArgs({"diff", File("a.csv", list), File("b.csv", list)});
+  const auto same = ostrel::test::RunCliArgs({"diff", File("a.csv", list), File("b.csv", list)});
   EXPECT_EQ(same.Code, kExitOk);
   EXPECT_EQ(same.Out, "State  IPv4 Address  Name  MAC Address  Changes\n");
 
-  const auto renamed = test::RunCliArgs(
+  const auto renamed = ostrel::test::RunCliArgs(
       {"diff", File("a.csv", list), File("c.csv", "IPv4;MAC;Name\r\n10.0.0.5;;\x1b[2Jx\r\n")});
   EXPECT_EQ(renamed.Out.find('\x1b'), std::string::npos) << renamed.Out;
   EXPECT_EQ(renamed.Out.find('\x07'), std::string::npos) << renamed.Out;
@@ -99,7 +100,7 @@ TEST_F(InventoryDiffCommandTest, BadInputSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
-    const auto run = test::RunCliArgs(c.Args);
+    const auto run = ostrel::test::RunCliArgs(c.Args);
     EXPECT_EQ(run.Code, kExitBadInput);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;

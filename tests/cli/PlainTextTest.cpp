@@ -84,18 +84,18 @@ TEST(PlainTextTest, KeyValueLinesAndErrorsAreNeutralised) {
   EXPECT_EQ(PrintableText(kHostile), "PC?]0;owned??2J?5m?end");
   EXPECT_EQ(PrintableText("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xC3\xA9 \xE2\x82\xAC") << "text stays";
   // The open command prints a file's devices; an error names the file without its controls.
-  const auto missing = test::RunCliArgs({"open", "/nonexistent/\x1B[31mred.csv"});
+  const auto missing = ostrel::test::RunCliArgs({"open", "/nonexistent/\x1B[31mred.csv"});
   EXPECT_EQ(missing.Code, kExitBadInput);
   EXPECT_FALSE(HasControls(missing.Err)) << missing.Err;
-  const auto unknown = test::RunCliArgs({"\x1B[2Jwipe"});
+  const auto unknown = ostrel::test::RunCliArgs({"\x1B[2Jwipe"});
   EXPECT_FALSE(HasControls(unknown.Err)) << unknown.Err;
 
   const std::filesystem::path file =
       std::filesystem::path(testing::TempDir()) / "ostrel-plain-text.csv";
   devices::SaveDeviceFile(file, {Hostile()});
-  const auto table = test::RunCliArgs({"open", file.string()});
+  const auto table = ostrel::test::RunCliArgs({"open", file.string()});
   EXPECT_FALSE(HasControls(table.Out)) << table.Out;
-  const auto json = test::RunCliArgs({"open", "--json", file.string()});
+  const auto json = ostrel::test::RunCliArgs({"open", "--json", file.string()});
   EXPECT_FALSE(HasControls(json.Out)) << json.Out;
   std::filesystem::remove(file);
 }

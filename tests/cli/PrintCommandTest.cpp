@@ -77,9 +77,9 @@ TEST_F(PrintCommandTest, WritesTheChosenColumnsInFileOrderOverSeveralPages) {
   const fs::path pdf = FFolder / "list.pdf";
   devices::SaveDeviceFile(csv, devices);
 
-  const auto run =
-      test::RunCliArgs({"print", csv.string(), "--pdf", pdf.string(), "--title", "Inventory",
-                        "--columns", "Name,Model,NIC Vendor", "--use-description"});
+  const auto run = ostrel::test::RunCliArgs({"print", csv.string(), "--pdf", pdf.string(),
+                                             "--title", "Inventory", "--columns",
+                                             "Name,Model,NIC Vendor", "--use-description"});
   ASSERT_EQ(run.Code, kExitOk) << run.Err;
   const std::string text = PdfText(pdf);
   ASSERT_FALSE(text.empty());
@@ -119,9 +119,9 @@ TEST_F(PrintCommandTest, WithoutTheRuleAnEmptyModelStaysEmpty) {
   device.IPv4Address = "192.168.1.5";
   device.Desc = "Office printer";
   devices::SaveDeviceFile(FFolder / "one.csv", {device});
-  const auto run = test::RunCliArgs({"print", (FFolder / "one.csv").string(), "--pdf",
-                                     (FFolder / "one.pdf").string(), "--columns",
-                                     "IPv4 Address,Model", "--portrait"});
+  const auto run = ostrel::test::RunCliArgs({"print", (FFolder / "one.csv").string(), "--pdf",
+                                             (FFolder / "one.pdf").string(), "--columns",
+                                             "IPv4 Address,Model", "--portrait"});
   ASSERT_EQ(run.Code, kExitOk) << run.Err;
   const std::string text = PdfText(FFolder / "one.pdf");
   EXPECT_NE(text.find("192.168.1.5"), std::string::npos);
@@ -150,7 +150,7 @@ TEST_F(PrintCommandTest, BadInputIsRefusedWithAMessage) {
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.Message);
-    const auto run = test::RunCliArgs(item.Args);
+    const auto run = ostrel::test::RunCliArgs(item.Args);
     EXPECT_EQ(run.Code, kExitBadInput);
     EXPECT_NE(run.Err.find(item.Message), std::string::npos) << run.Err;
   }

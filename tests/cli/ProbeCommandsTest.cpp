@@ -35,7 +35,7 @@ TEST(ProbeCommandsTest, BadInputIsToldAndFails) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Args[0] + (testCase.Args.size() > 1 ? " " + testCase.Args[1] : ""));
-    const auto run = test::RunCliArgs(testCase.Args);
+    const auto run = ostrel::test::RunCliArgs(testCase.Args);
     EXPECT_EQ(run.Code, kExitBadInput);
     EXPECT_NE(run.Err.find(testCase.Message), std::string::npos) << run.Err;
     EXPECT_EQ(run.Out, "");
@@ -54,7 +54,8 @@ TEST(ProbeCommandsTest, PortsOnLoopback) {
   const std::string port = std::to_string(ntohs(address.sin_port));
 
   // A single port as written, the open ports of a range in decimal.
-  const auto run = test::RunCliArgs({"ports", "127.0.0.1", "0" + port + ",", port + "-" + port});
+  const auto run =
+      ostrel::test::RunCliArgs({"ports", "127.0.0.1", "0" + port + ",", port + "-" + port});
   ::close(listener);
   EXPECT_EQ(run.Code, kExitOk) << run.Err;
   EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "TCPPorts=0" + port + "," + port);
@@ -62,16 +63,16 @@ TEST(ProbeCommandsTest, PortsOnLoopback) {
 }
 
 TEST(ProbeCommandsTest, ResolveFromTheHostsFile) {
-  const auto forward = test::RunCliArgs({"resolve", "localhost"});
+  const auto forward = ostrel::test::RunCliArgs({"resolve", "localhost"});
   EXPECT_EQ(forward.Code, kExitOk);
   EXPECT_NE(forward.Out.find("IPv4Addresses=127.0.0.1"), std::string::npos) << forward.Out;
-  const auto reverse = test::RunCliArgs({"resolve", "127.0.0.1"});
+  const auto reverse = ostrel::test::RunCliArgs({"resolve", "127.0.0.1"});
   EXPECT_EQ(reverse.Code, kExitOk);
   EXPECT_EQ(reverse.Out, "Name=localhost\n");
 }
 
 TEST(ProbeCommandsTest, PingLoopbackOrTellHowToEnableIcmp) {
-  const auto run = test::RunCliArgs({"ping", "127.0.0.1", "2", "1000"});
+  const auto run = ostrel::test::RunCliArgs({"ping", "127.0.0.1", "2", "1000"});
   const platform::linux_os::TLinuxIcmpEcho icmp;
   if (icmp.IsAvailable()) {
     EXPECT_EQ(run.Code, kExitOk);
@@ -85,10 +86,10 @@ TEST(ProbeCommandsTest, PingLoopbackOrTellHowToEnableIcmp) {
 }
 
 TEST(ProbeCommandsTest, NetBIOSAndArpOfLoopbackFindNothingQuickly) {
-  const auto netbios = test::RunCliArgs({"netbios", "127.0.0.1"});
+  const auto netbios = ostrel::test::RunCliArgs({"netbios", "127.0.0.1"});
   EXPECT_EQ(netbios.Code, kExitNothingFound);
   EXPECT_EQ(netbios.Out, "Name=\nDomain=\nUser=\nMACAddress=\nNBTime=-1\n");
-  const auto arp = test::RunCliArgs({"arp", "127.0.0.1"});
+  const auto arp = ostrel::test::RunCliArgs({"arp", "127.0.0.1"});
   EXPECT_EQ(arp.Code, kExitNothingFound);
   EXPECT_EQ(arp.Out, "MACAddress=\nARPTime=-1\n");
 }

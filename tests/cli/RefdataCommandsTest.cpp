@@ -10,7 +10,7 @@
 namespace ostrel::cli {
 namespace {
 
-struct TCase {
+struct TLookupCase {
   std::string Name;
   TArgs Args;
   int Code;
@@ -18,10 +18,10 @@ struct TCase {
   std::string Err; // a part of the error output; empty when none is expected
 };
 
-void RunCases(const std::vector<TCase>& cases) {
+void RunCases(const std::vector<TLookupCase>& cases) {
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
-    const auto run = test::RunCliArgs(testCase.Args);
+    const auto run = ostrel::test::RunCliArgs(testCase.Args);
     EXPECT_EQ(run.Code, testCase.Code);
     EXPECT_EQ(run.Out, testCase.Out);
     if (testCase.Err.empty())

@@ -113,7 +113,7 @@ TEST_F(ScanCommandTest, PrintsLiveHostsAndWritesTheDeviceFile) {
   EXPECT_EQ(saved[0].MACVendor, "VMware, Inc.");
   EXPECT_EQ(saved[1].TCPPorts, "80");
 
-  const auto opened = test::RunCliArgs({"open", csv.string()});
+  const auto opened = ostrel::test::RunCliArgs({"open", csv.string()});
   EXPECT_EQ(opened.Code, kExitOk);
   EXPECT_NE(opened.Out.find("one.lab"), std::string::npos);
   EXPECT_NE(opened.Out.find("\nno     10.0.0.3"), std::string::npos) << opened.Out;
@@ -190,16 +190,16 @@ TEST_F(ScanCommandTest, CtrlCCancelsAndStillReportsWhatWasFound) {
 }
 
 TEST(OpenCommandTest, MissingFileAndEmptyList) {
-  const auto missing = test::RunCliArgs({"open", "/nonexistent/list.csv"});
+  const auto missing = ostrel::test::RunCliArgs({"open", "/nonexistent/list.csv"});
   EXPECT_EQ(missing.Code, kExitBadInput);
   EXPECT_NE(missing.Err.find("Cannot open file \"/nonexistent/list.csv\""), std::string::npos)
       << missing.Err;
-  const auto usage = test::RunCliArgs({"open"});
+  const auto usage = ostrel::test::RunCliArgs({"open"});
   EXPECT_EQ(usage.Code, kExitBadInput);
 
   const fs::path empty = fs::path(testing::TempDir()) / "ostrel-empty.csv";
   devices::SaveDeviceFile(empty, {});
-  const auto run = test::RunCliArgs({"open", empty.string(), "--json"});
+  const auto run = ostrel::test::RunCliArgs({"open", empty.string(), "--json"});
   EXPECT_EQ(run.Code, kExitNothingFound);
   EXPECT_EQ(run.Out, "[]\n");
   fs::remove(empty);

@@ -13,13 +13,13 @@ namespace ostrel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using test::THttpsTestServer;
-using test::THttpTestRequest;
-using test::THttpTestResponse;
+using ostrel::test::THttpsTestServer;
+using ostrel::test::THttpTestRequest;
+using ostrel::test::THttpTestResponse;
 
 using TRun = ostrel::test::TCliRun;
 
-class WebLookupCommandsTest : public test::TCertificateSuite {
+class WebLookupCommandsTest : public ostrel::test::TCertificateSuite {
 protected:
   void SetUp() override {
     TCertificateSuite::SetUp();
@@ -109,12 +109,12 @@ TEST_F(WebLookupCommandsTest, VtSendsTheDomainAndKeyAndReportsTheAnswer) {
     ASSERT_EQ(requests.size(), 2U);
     EXPECT_EQ(requests[0].Method, "GET");
     EXPECT_TRUE(requests[0].Target.starts_with("/vtapi/v2/domain/report?"));
-    const auto query = test::QueryParameters(requests[0].Target);
+    const auto query = ostrel::test::QueryParameters(requests[0].Target);
     EXPECT_EQ(query.at("domain"), "exa mple.com");
     EXPECT_EQ(query.at("apikey"), "s3cr&t");
     EXPECT_EQ(requests[1].Method, "POST");
     EXPECT_EQ(requests[1].Target, "/vtapi/v2/url/report");
-    const auto form = test::MultipartFields(requests[1]);
+    const auto form = ostrel::test::MultipartFields(requests[1]);
     EXPECT_EQ(form.at("resource"), "exa mple.com");
     EXPECT_EQ(form.at("apikey"), "s3cr&t");
     EXPECT_EQ(form.count("scan"), 0U);

@@ -9,14 +9,14 @@
 namespace ostrel::cli {
 namespace {
 
-using test::TLoopbackTcpServer;
+using ostrel::test::TLoopbackTcpServer;
 
 TEST(WhoisCommandTest, AsksTheGivenServerFollowsItsReferralAndPrintsJson) {
   TLoopbackTcpServer registrar(TLoopbackTcpServer::Answer(
       "Registrant Name: Example Holder\r\nRegistrar WHOIS Server: \x1b[2J\r\n"));
   TLoopbackTcpServer registry(TLoopbackTcpServer::Answer(
       "Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: " + registrar.Endpoint() + "\r\n"));
-  const auto run = test::RunCliArgs(
+  const auto run = ostrel::test::RunCliArgs(
       {"whois", "--server", registry.Endpoint(), "www.example.com,", "other.example", "--json"});
   ASSERT_EQ(run.Code, kExitOk) << run.Err;
   auto requests = registry.Requests(); // the two queries run at the same time
@@ -44,7 +44,8 @@ TEST(WhoisCommandTest, TextOutputShowsEveryAnswerOfTheChainAndNoErrorWhereThereW
   TLoopbackTcpServer registrar(TLoopbackTcpServer::Answer("Registrant Name: Example Holder\r\n"));
   TLoopbackTcpServer registry(TLoopbackTcpServer::Answer(
       "Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: " + registrar.Endpoint() + "\r\n"));
-  const auto run = test::RunCliArgs({"whois", "--server", registry.Endpoint(), "example.test"});
+  const auto run =
+      ostrel::test::RunCliArgs({"whois", "--server", registry.Endpoint(), "example.test"});
   EXPECT_EQ(run.Code, kExitOk) << run.Err;
   EXPECT_EQ(run.Out,
             "== example.test [" + registry.Endpoint() + " -> " + registrar.Endpoint() + "]\n-- " +
@@ -54,11 +55,12 @@ TEST(WhoisCommandTest, TextOutputShowsEveryAnswerOfTheChainAndNoErrorWhereThereW
 }
 
 TEST(WhoisCommandTest, TextOutputNamesTheServersAndTheirFailures) {
-  const std::uint16_t closed = test::UnusedLoopbackPort();
+  const std::uint16_t closed = ostrel::test::UnusedLoopbackPort();
   TLoopbackTcpServer registry(TLoopbackTcpServer::Answer(
       "Domain Name: EXAMPLE.COM\r\nRegistrar WHOIS Server: 127.0.0.1:" + std::to_string(closed) +
       "\r\n"));
-  const auto run = test::RunCliArgs({"whois", "--server", registry.Endpoint(), "example.com"});
+  const auto run =
+      ostrel::test::RunCliArgs({"whois", "--server", registry.Endpoint(), "example.com"});
   EXPECT_EQ(run.Code, kExitOk) << run.Err;
   EXPECT_NE(run.Out.find("== example.com [" + registry.Endpoint() + " -> 127.0.0.1:"),
             std::string::npos)
@@ -69,7 +71,8 @@ TEST(WhoisCommandTest, TextOutputNamesTheServersAndTheirFailures) {
 
 TEST(WhoisCommandTest, NoRecordAndBadInput) {
   TLoopbackTcpServer registry(TLoopbackTcpServer::Answer("No match for \"NOPE.COM\".\r\n"));
-  const auto none = test::RunCliArgs({"whois", "--server", registry.Endpoint(), "nope.com"});
+  const auto none =
+      ostrel::test::RunCliArgs({"whois", "--server", registry.Endpoint(), "nope.com"});
   EXPECT_EQ(none.Code, kExitNothingFound);
   EXPECT_NE(none.Out.find("(no record found)"), std::string::npos);
 
@@ -85,7 +88,7 @@ TEST(WhoisCommandTest, NoRecordAndBadInput) {
   };
   for (const auto& item : cases) {
     SCOPED_TRACE(item.Message);
-    const auto run = test::RunCliArgs(item.Args);
+    const auto run = ostrel::test::RunCliArgs(item.Args);
     EXPECT_EQ(run.Code, kExitBadInput);
     EXPECT_NE(run.Err.find(item.Message), std::string::npos) << run.Err;
   }

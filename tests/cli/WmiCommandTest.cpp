@@ -15,19 +15,20 @@ namespace fs = std::filesystem;
 
 using TRun = ostrel::test::TCliRun;
 
-class WmiCommandTest : public test::TCertificateSuite {
+class WmiCommandTest : public ostrel::test::TCertificateSuite {
 protected:
   void SetUp() override {
     TCertificateSuite::SetUp();
     if (IsSkipped())
       return;
-    test::TWsmanFixtureData data;
+    ostrel::test::TWsmanFixtureData data;
     data.User = "PC7\\admin";
     data.Password = "pa ss";
     data.Classes["Win32_Service"] = {
         "<p:Name>Dhcp</p:Name><p:Started>true</p:Started><p:Description xsi:nil=\"true\"/>",
         "<p:Name>Evil\x1b[2J</p:Name><p:Started>false</p:Started><p:Description>x</p:Description>"};
-    FServer = std::make_unique<test::TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, data);
+    FServer =
+        std::make_unique<ostrel::test::TWsmanTestServer>(FCerts.ServerCert, FCerts.ServerKey, data);
   }
 
   TRun Run(TArgs args, std::optional<std::string> password = "pa ss", bool trusted = true) {
@@ -48,7 +49,7 @@ protected:
     return {code, out.str(), err.str()};
   }
 
-  std::unique_ptr<test::TWsmanTestServer> FServer;
+  std::unique_ptr<ostrel::test::TWsmanTestServer> FServer;
   std::vector<std::string> FPrompts;
 };
 
@@ -64,7 +65,7 @@ TEST_F(WmiCommandTest, PrintsEveryObjectAsATableOrJson) {
                        "Started      False\n"
                        "Description  x\n");
   EXPECT_EQ(FPrompts, std::vector<std::string>{"PC7\\admin"});
-  EXPECT_EQ(test::EnvelopeText(FServer->Accepted().back().Body, "Filter"),
+  EXPECT_EQ(ostrel::test::EnvelopeText(FServer->Accepted().back().Body, "Filter"),
             "select * from Win32_Service");
 
   const auto json = Run({"127.0.0.1", "Win32_Service", "--user", "PC7\\admin", "--json"});

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TTextLocator locator(text);
   explorer::TWmiEventLogReader wmi(locator, kBatch);
   TCheckedReader reader(wmi);
-  test::TUserListAccounts accounts;
+  ostrel::test::TUserListAccounts accounts;
   accounts.Users.assign(1, {});
   accounts.Users[0].Name = "alice";
   accounts.Users[0].Sid = "S-1-5-21-9";

@@ -84,7 +84,7 @@ os::TLogRecord Logoff4634(model::TDateTime time, const std::string& type, const 
 
 struct TJournalTest : ::testing::Test {
   TFakeLogs Logs;
-  test::TUserListAccounts Accounts;
+  ostrel::test::TUserListAccounts Accounts;
   std::uint32_t MajorVersion = 10;
 
   os::TEventRecords Run(std::uint32_t* status = nullptr) {

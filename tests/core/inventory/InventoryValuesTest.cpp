@@ -31,7 +31,7 @@ TEST(StoredRecordTest, RecordReadsBackAndTextsAreBounded) {
 }
 
 TEST(InventoryTimeTest, SinceAndDurations) {
-  const test::TTimeZoneGuard zone("UTC");
+  const ostrel::test::TTimeZoneGuard zone("UTC");
   constexpr std::int64_t kNow = 1'800'000'000;
   struct TCase {
     const char* Text;

@@ -39,8 +39,8 @@ TEST(MacTest, AdapterTypeToStr) {
 }
 
 TEST(MacTest, ArpAnswerGivesMacAndTime) {
-  test::TFakeArpRequester requester;
-  test::TFakeArpCache cache;
+  ostrel::test::TFakeArpRequester requester;
+  ostrel::test::TFakeArpCache cache;
   requester.Answer = {os::TArpStatus::Answered, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
   std::int64_t time = -5;
   EXPECT_EQ(GetMACAddressByARP(net::TIPv4::FromOctets(10, 0, 0, 2), time, requester, cache),
@@ -65,8 +65,8 @@ TEST(MacTest, ArpFailuresGiveEmptyAndMinusOne) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
-    test::TFakeArpRequester requester;
-    test::TFakeArpCache cache;
+    ostrel::test::TFakeArpRequester requester;
+    ostrel::test::TFakeArpCache cache;
     cache.Rows = {{host, {1, 2, 3, 4, 5, 6}, false}};
     requester.Answer = testCase.Answer;
     std::int64_t time = 99;
@@ -77,9 +77,9 @@ TEST(MacTest, ArpFailuresGiveEmptyAndMinusOne) {
 }
 
 TEST(MacTest, WithoutArpRightsTheNeighbourTableAnswers) {
-  test::TFakeArpRequester requester;
+  ostrel::test::TFakeArpRequester requester;
   requester.Answer = {os::TArpStatus::Unavailable, {}};
-  test::TFakeArpCache cache;
+  ostrel::test::TFakeArpCache cache;
   const auto host = net::TIPv4::FromOctets(10, 0, 0, 2);
   cache.Rows = {{net::TIPv4::FromOctets(10, 0, 0, 3), {9, 9, 9, 9, 9, 9}, false},
                 {host, {0x00, 0x50, 0x56, 0x01, 0x02, 0x03}, false}};
@@ -93,7 +93,7 @@ TEST(MacTest, WithoutArpRightsTheNeighbourTableAnswers) {
 }
 
 TEST(MacTest, ArpCacheSnapshotLookups) {
-  test::TFakeArpCache cache;
+  ostrel::test::TFakeArpCache cache;
   cache.Rows = {
       {net::TIPv4::FromOctets(1, 2, 3, 4), {0xAA, 0xBB, 0xCC, 0x00, 0x11, 0x22}, false},
       {net::TIPv4::FromOctets(10, 0, 0, 9), {0, 0, 0, 0, 0, 0}, false},
@@ -121,7 +121,7 @@ TEST(MacTest, ArpCacheSnapshotLookups) {
 }
 
 TEST(MacTest, LocalAdaptersMapOnlyTheFirstAddressOfAnInterface) {
-  test::TFakeLocalAdapters adapters;
+  ostrel::test::TFakeLocalAdapters adapters;
   adapters.Addresses = {
       {net::TIPv4::FromOctets(192, 168, 1, 10), 2},
       {net::TIPv4::FromOctets(192, 168, 1, 11), 2},

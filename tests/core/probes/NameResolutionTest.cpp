@@ -7,7 +7,7 @@
 namespace ostrel::probes {
 namespace {
 
-using test::TFakeResolver;
+using ostrel::test::TFakeResolver;
 
 TEST(NameResolutionTest, ReverseLookup) {
   TFakeResolver resolver;

@@ -142,11 +142,11 @@ TEST(NetBIOSTest, NameText) {
 }
 
 TEST(NetBIOSTest, QueriesTheAddressAndReadsTheAnswer) {
-  test::TFakeNodeStatusTransport transport;
-  test::TFakeResolver resolver;
+  ostrel::test::TFakeNodeStatusTransport transport;
+  ostrel::test::TFakeResolver resolver;
   transport.Answer = [](const std::vector<std::uint8_t>& request) {
     const auto id = static_cast<std::uint16_t>((request[0] << 8) | request[1]);
-    test::TNodeStatusBuilder builder(id);
+    ostrel::test::TNodeStatusBuilder builder(id);
     builder.Add("PC01", 0x00, 0x0400).Add("WORKGROUP", 0x00, 0x8400).Add("USER1", 0x03, 0x0000);
     builder.Unit = {0x00, 0x50, 0x56, 0xAA, 0xBB, 0xCC};
     return builder.Build();
@@ -162,9 +162,9 @@ TEST(NetBIOSTest, QueriesTheAddressAndReadsTheAnswer) {
 }
 
 TEST(NetBIOSTest, TargetsOtherThanAddresses) {
-  test::TFakeNodeStatusTransport transport;
-  test::TFakeResolver resolver;
-  resolver.Names["fileserver"] = {test::TFakeResolver::V4(10, 1, 2, 3)};
+  ostrel::test::TFakeNodeStatusTransport transport;
+  ostrel::test::TFakeResolver resolver;
+  resolver.Names["fileserver"] = {ostrel::test::TFakeResolver::V4(10, 1, 2, 3)};
   (void)GetNetBIOSAdapterStatus("fileserver", transport, resolver);
   (void)GetNetBIOSAdapterStatus("", transport, resolver);
   const auto unknown = GetNetBIOSAdapterStatus("nosuchhost", transport, resolver);
@@ -175,14 +175,14 @@ TEST(NetBIOSTest, TargetsOtherThanAddresses) {
 }
 
 TEST(NetBIOSTest, SilenceOrGarbageGivesEmptyOutputs) {
-  test::TFakeNodeStatusTransport transport;
-  test::TFakeResolver resolver;
+  ostrel::test::TFakeNodeStatusTransport transport;
+  ostrel::test::TFakeResolver resolver;
   const auto silent = GetNetBIOSInfo("10.0.0.1", transport, resolver);
   EXPECT_EQ(silent.MAC, "");
   transport.Answer = [](const std::vector<std::uint8_t>& request) {
     // Right transaction id, but the answer to someone else's question type.
     auto answer =
-        test::TNodeStatusBuilder(static_cast<std::uint16_t>((request[0] << 8) | request[1]))
+        ostrel::test::TNodeStatusBuilder(static_cast<std::uint16_t>((request[0] << 8) | request[1]))
             .Add("PC01", 0, 0x0400)
             .Build();
     answer[47] = 0x20; // type NB instead of NBSTAT

@@ -30,7 +30,7 @@ TEST(NodeStatusTest, RequestAsksForTheWildcardName) {
 }
 
 TEST(NodeStatusTest, DecodesNamesFlagsAndUnitAddress) {
-  test::TNodeStatusBuilder builder(0x1234);
+  ostrel::test::TNodeStatusBuilder builder(0x1234);
   builder.Add("PC01", 0x00, 0x0400).Add("WORKGROUP", 0x00, 0x8400).Add("USER1", 0x03, 0x0000);
   builder.Add("DUP", 0x20, 0x0C00).Add("GONE", 0x20, 0x1400);
   builder.Unit = {0x00, 0x50, 0x56, 0x12, 0x34, 0x56};
@@ -51,7 +51,7 @@ TEST(NodeStatusTest, DecodesNamesFlagsAndUnitAddress) {
 }
 
 TEST(NodeStatusTest, KeepsAtMostSixteenNamesAndToleratesMissingStatistics) {
-  test::TNodeStatusBuilder builder(7);
+  ostrel::test::TNodeStatusBuilder builder(7);
   for (int i = 0; i < 20; ++i)
     builder.Add("N" + std::to_string(i), 0x00, 0x0400);
   builder.WithStatistics = false;
@@ -62,7 +62,7 @@ TEST(NodeStatusTest, KeepsAtMostSixteenNamesAndToleratesMissingStatistics) {
 }
 
 TEST(NodeStatusTest, RejectsWhatIsNotAnAnswerToThisRequest) {
-  const auto good = test::TNodeStatusBuilder(9).Add("PC", 0x00, 0x0400).Build();
+  const auto good = ostrel::test::TNodeStatusBuilder(9).Add("PC", 0x00, 0x0400).Build();
   ASSERT_TRUE(DecodeNodeStatusResponse(good, 9).has_value());
   struct TCase {
     const char* Name;
@@ -96,7 +96,7 @@ TEST(NodeStatusTest, RejectsWhatIsNotAnAnswerToThisRequest) {
 // Hostile datagrams: seeded random cuts and byte flips of a good answer must never read past the
 // datagram (the ASan build checks) nor yield more than 16 names.
 TEST(NodeStatusTest, MangledAnswersAreReadSafely) {
-  test::TNodeStatusBuilder builder(0x0101);
+  ostrel::test::TNodeStatusBuilder builder(0x0101);
   for (int i = 0; i < 20; ++i)
     builder.Add("NAME" + std::to_string(i), 0x20, 0x0400);
   builder.Unit = {1, 2, 3, 4, 5, 6};

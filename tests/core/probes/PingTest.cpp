@@ -46,7 +46,7 @@ TEST(PingTest, MeanOfAnsweredAttemptsRoundsHalfToEven) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
-    test::TFakeIcmp icmp;
+    ostrel::test::TFakeIcmp icmp;
     icmp.Replies.assign(testCase.Replies.begin(), testCase.Replies.end());
     EXPECT_EQ(PingHost(kHost, 128, testCase.Retries, 1000, icmp), testCase.Expected);
     EXPECT_EQ(icmp.Calls, testCase.ExpectedCalls);
@@ -54,7 +54,7 @@ TEST(PingTest, MeanOfAnsweredAttemptsRoundsHalfToEven) {
 }
 
 TEST(PingTest, PassesTtlAndTimeoutUnchanged) {
-  test::TFakeIcmp icmp;
+  ostrel::test::TFakeIcmp icmp;
   icmp.Replies = {Answered(1)};
   EXPECT_EQ(PingHost(kHost, 64, 1, 750, icmp), 1);
   EXPECT_EQ(icmp.LastTtl, 64);
@@ -62,7 +62,7 @@ TEST(PingTest, PassesTtlAndTimeoutUnchanged) {
 }
 
 TEST(PingTest, UnavailableIcmpGivesMinusOneAndIsToldOnce) {
-  test::TFakeIcmp icmp;
+  ostrel::test::TFakeIcmp icmp;
   icmp.Available = false;
   icmp.Replies = {Answered(1)};
   EXPECT_EQ(PingHost(kHost, 128, 3, 1000, icmp), -1);
@@ -72,7 +72,7 @@ TEST(PingTest, UnavailableIcmpGivesMinusOneAndIsToldOnce) {
   EXPECT_TRUE(notice.ShouldTell(icmp));
   EXPECT_FALSE(notice.ShouldTell(icmp));
 
-  test::TFakeIcmp working;
+  ostrel::test::TFakeIcmp working;
   TIcmpPermissionNotice quiet;
   EXPECT_FALSE(quiet.ShouldTell(working));
   EXPECT_NE(kIcmpUnavailableMessage.find("net.ipv4.ping_group_range"), std::string_view::npos);
@@ -82,13 +82,13 @@ TEST(PingTest, UnavailableIcmpGivesMinusOneAndIsToldOnce) {
 // The waits of a ping honour Cancel: the counter reaches every attempt's wait,
 // and once it is set no further attempt starts.
 TEST(PingTest, CancelReachesTheWaitAndStopsFurtherAttempts) {
-  test::TFakeIcmp icmp;
+  ostrel::test::TFakeIcmp icmp;
   std::atomic<std::int64_t> cancel{0};
   EXPECT_EQ(PingHost(kHost, 128, 3, 1000, icmp, &cancel), -1);
   EXPECT_EQ(icmp.Calls, 3);
   EXPECT_EQ(icmp.LastCancel, &cancel);
 
-  test::TFakeIcmp pressed;
+  ostrel::test::TFakeIcmp pressed;
   pressed.Replies = {{true, 0, 7}, {true, 0, 9}, {true, 0, 9}};
   pressed.OnEcho = [&] { cancel = 1; }; // Cancel pressed during the first attempt
   EXPECT_EQ(PingHost(kHost, 128, 10, 10000, pressed, &cancel), 7);

@@ -34,7 +34,7 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
-    test::TFakeTcpConnector connector;
+    ostrel::test::TFakeTcpConnector connector;
     connector.OpenPorts = testCase.Open;
     std::string ports = "stale";
     const bool anyOpen = ProbeTCPPorts("10.0.0.2", testCase.List, ports, connector);
@@ -50,7 +50,7 @@ TEST(TcpPortsTest, ListsOpenPortsAsWritten) {
 }
 
 TEST(TcpPortsTest, CancelEndsTheWaitAndKeepsWhatWasFound) {
-  test::TFakeTcpConnector connector;
+  ostrel::test::TFakeTcpConnector connector;
   connector.OpenPorts = {21, 22, 23};
   connector.AnsweredBeforeCancel = {22};
   std::atomic<std::int64_t> cancel{1};
@@ -61,7 +61,7 @@ TEST(TcpPortsTest, CancelEndsTheWaitAndKeepsWhatWasFound) {
 }
 
 TEST(TcpPortsTest, TheHostsRoundTripReachesTheConnector) {
-  test::TFakeTcpConnector connector;
+  ostrel::test::TFakeTcpConnector connector;
   connector.OpenPorts = {22};
   std::string ports;
   EXPECT_TRUE(ProbeTCPPorts("10.0.0.2", "22,23", ports, connector, nullptr, 3));
@@ -70,7 +70,7 @@ TEST(TcpPortsTest, TheHostsRoundTripReachesTheConnector) {
 }
 
 TEST(TcpPortsTest, BadAddressRaises) {
-  test::TFakeTcpConnector connector;
+  ostrel::test::TFakeTcpConnector connector;
   EXPECT_THROW((void)IsPortOpen("10.0.0", 80, 5, connector), net::EIPv4Error);
   std::string ports;
   EXPECT_THROW(ProbeTCPPorts("10.0.0", "80", ports, connector), net::EIPv4Error);
@@ -81,7 +81,7 @@ TEST(TcpPortsTest, BadAddressRaises) {
 }
 
 TEST(TcpPortsTest, IsPortOpenPassesTimeoutThrough) {
-  test::TFakeTcpConnector connector;
+  ostrel::test::TFakeTcpConnector connector;
   connector.OpenPorts = {8080};
   EXPECT_TRUE(IsPortOpen("127.0.0.1", 8080, -1, connector));
   EXPECT_FALSE(IsPortOpen("127.0.0.1", 0, 5, connector));

@@ -11,8 +11,8 @@
 namespace ostrel::remote {
 namespace {
 
+using ostrel::test::TFakeSnmpAgent;
 using probes::TOid;
-using test::TFakeSnmpAgent;
 
 TOid Oid(const char* text) {
   return *probes::ParseOid(text);

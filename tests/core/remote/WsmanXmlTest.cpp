@@ -114,8 +114,8 @@ TEST(WsmanXmlTest, FaultsAndBrokenAnswersGiveClearErrors) {
   };
   const TCase cases[] = {
       {"WMI error through WinRM",
-       test::WsmanFaultEnvelope("w:InvalidParameter", "The WMI service returned an error.",
-                                2147749904UL, "Invalid class "),
+       ostrel::test::WsmanFaultEnvelope("w:InvalidParameter", "The WMI service returned an error.",
+                                        2147749904UL, "Invalid class "),
        {"WS-Management fault w:InvalidParameter", "The WMI service returned an error.",
         "0x80041010", "Invalid class"}},
       {"WMI error object",
@@ -164,19 +164,19 @@ TEST(WsmanXmlTest, RequestsCarryTheHeadersAndEscapeWhatTheyQuote) {
   header.OperationTimeoutMs = 20500;
   const std::string wql = "select * from Win32_Service where Name = \"a<b&c\"";
   const std::string enumerate = BuildEnumerate(header, wql, 25);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "To"), header.To);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "ResourceURI"), header.ResourceUri);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "Action"), kActionEnumerate);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "MessageID"), header.MessageId);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "MaxEnvelopeSize"), "512000");
-  EXPECT_EQ(test::EnvelopeText(enumerate, "OperationTimeout"), "PT20.500S");
-  EXPECT_EQ(test::EnvelopeAttribute(enumerate, "Locale", "xml:lang"), "en-US");
-  EXPECT_EQ(test::EnvelopeText(enumerate, "Address"),
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "To"), header.To);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "ResourceURI"), header.ResourceUri);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "Action"), kActionEnumerate);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "MessageID"), header.MessageId);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "MaxEnvelopeSize"), "512000");
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "OperationTimeout"), "PT20.500S");
+  EXPECT_EQ(ostrel::test::EnvelopeAttribute(enumerate, "Locale", "xml:lang"), "en-US");
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "Address"),
             "http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous");
   EXPECT_NE(enumerate.find("<w:OptimizeEnumeration"), std::string::npos);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "MaxElements"), "25");
-  EXPECT_EQ(test::EnvelopeAttribute(enumerate, "Filter", "Dialect"), kWqlDialect);
-  EXPECT_EQ(test::EnvelopeText(enumerate, "Filter"), wql);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "MaxElements"), "25");
+  EXPECT_EQ(ostrel::test::EnvelopeAttribute(enumerate, "Filter", "Dialect"), kWqlDialect);
+  EXPECT_EQ(ostrel::test::EnvelopeText(enumerate, "Filter"), wql);
   EXPECT_EQ(enumerate.find("a<b"), std::string::npos) << "the query must be escaped";
   EXPECT_TRUE(BuildEnumerate(header, "", 25).find("Filter") == std::string::npos);
 
@@ -190,15 +190,17 @@ TEST(WsmanXmlTest, RequestsCarryTheHeadersAndEscapeWhatTheyQuote) {
   header.Selectors = {{"SID", "S-1-5-18"}};
   const std::string invoke =
       BuildInvoke(header, "GetStringValue", {{"hDefKey", "2147483650"}, {"sSubKeyName", "A\\B"}});
-  EXPECT_EQ(test::EnvelopeText(invoke, "Action"), header.ResourceUri + "/GetStringValue");
-  EXPECT_EQ(test::EnvelopeAttribute(invoke, "Selector", "Name"), "SID");
-  EXPECT_EQ(test::EnvelopeText(invoke, "Selector"), "S-1-5-18");
-  EXPECT_EQ(test::EnvelopeAttribute(invoke, "GetStringValue_INPUT", "xmlns:x"), header.ResourceUri);
-  EXPECT_EQ(test::EnvelopeText(invoke, "sSubKeyName"), "A\\B");
+  EXPECT_EQ(ostrel::test::EnvelopeText(invoke, "Action"), header.ResourceUri + "/GetStringValue");
+  EXPECT_EQ(ostrel::test::EnvelopeAttribute(invoke, "Selector", "Name"), "SID");
+  EXPECT_EQ(ostrel::test::EnvelopeText(invoke, "Selector"), "S-1-5-18");
+  EXPECT_EQ(ostrel::test::EnvelopeAttribute(invoke, "GetStringValue_INPUT", "xmlns:x"),
+            header.ResourceUri);
+  EXPECT_EQ(ostrel::test::EnvelopeText(invoke, "sSubKeyName"), "A\\B");
 
   const std::string pull = BuildPull(header, "uuid:C&1", 7);
-  EXPECT_EQ(test::EnvelopeText(pull, "EnumerationContext"), "uuid:C&1");
-  EXPECT_EQ(test::EnvelopeText(BuildRelease(header, "uuid:C2"), "EnumerationContext"), "uuid:C2");
+  EXPECT_EQ(ostrel::test::EnvelopeText(pull, "EnumerationContext"), "uuid:C&1");
+  EXPECT_EQ(ostrel::test::EnvelopeText(BuildRelease(header, "uuid:C2"), "EnumerationContext"),
+            "uuid:C2");
 }
 
 TEST(WsmanXmlTest, DeepNestingAndOddItemsDoNotBreakTheReader) {

@@ -13,7 +13,7 @@ namespace ostrel::scan {
 namespace {
 
 using namespace std::chrono_literals;
-using test::TFakeSweepHost;
+using ostrel::test::TFakeSweepHost;
 
 net::TIPv4 Lab(std::uint8_t last) {
   return net::TIPv4::FromOctets(192, 0, 2, last);
@@ -38,7 +38,7 @@ TSweepSettings FastSettings() {
 }
 
 TEST(SweepsTest, EachAddressGetsTheAnswersOfItsOwnProbes) {
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   network.Hosts[Lab(10).Value] = {.AnswersArp = true, .AnswersEcho = true, .NetBIOSName = "PC10"};
   network.Hosts[Lab(11).Value] = {.AnswersArp = true}; // drops echo, no name service
   network.Hosts[Lab(12).Value] = {
@@ -103,7 +103,7 @@ TEST(SweepsTest, EachAddressGetsTheAnswersOfItsOwnProbes) {
 }
 
 TEST(SweepsTest, EveryEchoAttemptIsSentAndTheAnsweredOnesMakeTheMean) {
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   // Answers only the second of three attempts; another host answers all of them.
   network.Hosts[Lab(1).Value] = {
       .OnLink = false, .AnswersEcho = true, .EchoAttempts = {2}, .Delay = 20ms};
@@ -129,7 +129,7 @@ TEST(SweepsTest, EveryEchoAttemptIsSentAndTheAnsweredOnesMakeTheMean) {
 }
 
 TEST(SweepsTest, RequestsArePacedToTheRate) {
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   auto settings = FastSettings();
   settings.RatePerSecond = 1000;
   settings.Echo = false;
@@ -147,7 +147,7 @@ TEST(SweepsTest, RequestsArePacedToTheRate) {
 }
 
 TEST(SweepsTest, CancelEndsWaitsAndSending) {
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   auto settings = FastSettings();
   settings.RatePerSecond = 50; // 254 addresses would take five seconds
   settings.EchoTimeoutMs = 5000;
@@ -169,7 +169,7 @@ TEST(SweepsTest, CancelEndsWaitsAndSending) {
 TEST(SweepsTest, WithoutArpAtMostABoundedNumberOfAddressesWaitAtOnce) {
   // Every address the kernel must resolve takes a neighbour-table entry until it gives up; a
   // range asked all at once would overflow the table and lose live hosts.
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   auto settings = FastSettings();
   settings.EchoTimeoutMs = 5000; // nothing frees a place while the test looks
   std::vector<net::TIPv4> addresses;

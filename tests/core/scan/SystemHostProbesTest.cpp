@@ -39,11 +39,11 @@ public:
 };
 
 struct TFixture {
-  test::TFakeIcmp Icmp;
-  test::TFakeNodeStatusTransport NodeStatus;
-  test::TFakeResolver Resolver;
-  test::TFakeTcpConnector Tcp;
-  test::TFakeArpRequester Arp;
+  ostrel::test::TFakeIcmp Icmp;
+  ostrel::test::TFakeNodeStatusTransport NodeStatus;
+  ostrel::test::TFakeResolver Resolver;
+  ostrel::test::TFakeTcpConnector Tcp;
+  ostrel::test::TFakeArpRequester Arp;
   TCountingArpCache Cache;
   TCountingAdapters Adapters;
   TSystemHostProbes Probes{
@@ -95,7 +95,7 @@ TEST(SystemHostProbesTest, AResetNeverEmptiesTheListATaskReads) {
 
 TEST(SystemHostProbesTest, AScanAnswersFromTheSweepsAndASilentLinkAddressConnectsNowhere) {
   TFixture fixture;
-  test::TFakeSweepNetwork network;
+  ostrel::test::TFakeSweepNetwork network;
   const auto live = net::TIPv4::FromOctets(192, 0, 2, 10);
   const auto silent = net::TIPv4::FromOctets(192, 0, 2, 11);
   network.Hosts[live.Value] = {.AnswersArp = true, .AnswersEcho = true, .NetBIOSName = "PC10"};

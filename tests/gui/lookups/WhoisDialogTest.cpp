@@ -18,7 +18,7 @@
 namespace ostrel::gui {
 namespace {
 
-using test::TLoopbackTcpServer;
+using ostrel::test::TLoopbackTcpServer;
 
 lookup::TWhoisQueryFunction RealClient() {
   return [](const lookup::TWhoisEndpoint& server, const std::string& query) {

@@ -12,11 +12,11 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 namespace fs = std::filesystem;
-using test::THttpsTestServer;
-using test::THttpTestRequest;
-using test::THttpTestResponse;
+using ostrel::test::THttpsTestServer;
+using ostrel::test::THttpTestRequest;
+using ostrel::test::THttpTestResponse;
 
-class HttpsLookupTest : public test::TCertificateSuite {
+class HttpsLookupTest : public ostrel::test::TCertificateSuite {
 protected:
   static TCurlHttpClient Client() {
     TCurlOptions options;
@@ -119,7 +119,7 @@ TEST_F(HttpsLookupTest, SendsMultipartFormsAndAFilePart) {
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1U);
   EXPECT_EQ(requests[0].Method, "POST");
-  const auto fields = test::MultipartFields(requests[0]);
+  const auto fields = ostrel::test::MultipartFields(requests[0]);
   EXPECT_EQ(fields.at("resource"), "a\r\nb");
   EXPECT_EQ(fields.at("apikey"), "k&=1");
   EXPECT_EQ(fields.at("file"), std::string("MZ\0\x01 bytes", 10));

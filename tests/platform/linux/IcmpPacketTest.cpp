@@ -7,9 +7,9 @@
 namespace ostrel::platform::linux_os {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using TByteVector = std::vector<std::uint8_t>;
 
-TBytes IPv4Header(std::uint8_t protocol, net::TIPv4 source, net::TIPv4 target) {
+TByteVector IPv4Header(std::uint8_t protocol, net::TIPv4 source, net::TIPv4 target) {
   return {0x45,       0,          0,          0,          0,          0,          0,
           0,          64,         protocol,   0,          0,          source.A(), source.B(),
           source.C(), source.D(), target.A(), target.B(), target.C(), target.D()};
@@ -30,9 +30,9 @@ TEST(IcmpPacketTest, EchoRequestCarriesPayloadAndValidChecksum) {
 }
 
 TEST(IcmpPacketTest, RawEchoReplyAndErrorReports) {
-  TBytes reply = IPv4Header(1, kHost, kUs);
+  TByteVector reply = IPv4Header(1, kHost, kUs);
   const auto echo = BuildEchoRequest(0x1234, 7, "x");
-  TBytes replyIcmp = echo;
+  TByteVector replyIcmp = echo;
   replyIcmp[0] = 0;
   reply.insert(reply.end(), replyIcmp.begin(), replyIcmp.end());
   const auto parsed = ParseRawIcmp(reply);
@@ -43,9 +43,9 @@ TEST(IcmpPacketTest, RawEchoReplyAndErrorReports) {
   EXPECT_EQ(parsed->Peer, kHost);
 
   // A router's "host unreachable" quotes our request to kHost.
-  TBytes report = IPv4Header(1, kRouter, kUs);
+  TByteVector report = IPv4Header(1, kRouter, kUs);
   report.insert(report.end(), {3, 1, 0, 0, 0, 0, 0, 0});
-  const TBytes quoted = IPv4Header(1, kUs, kHost);
+  const TByteVector quoted = IPv4Header(1, kUs, kHost);
   report.insert(report.end(), quoted.begin(), quoted.end());
   report.insert(report.end(), echo.begin(), echo.begin() + 8);
   const auto error = ParseRawIcmp(report);
@@ -57,24 +57,24 @@ TEST(IcmpPacketTest, RawEchoReplyAndErrorReports) {
 }
 
 TEST(IcmpPacketTest, IgnoresWhatIsNotForUs) {
-  TBytes request = IPv4Header(1, kUs, kHost);
+  TByteVector request = IPv4Header(1, kUs, kHost);
   const auto echo = BuildEchoRequest(1, 1, "");
   request.insert(request.end(), echo.begin(), echo.end());
-  TBytes shortReply = IPv4Header(1, kHost, kUs);
+  TByteVector shortReply = IPv4Header(1, kHost, kUs);
   shortReply.insert(shortReply.end(), {0, 0, 0});
-  TBytes notIPv4 = request;
+  TByteVector notIPv4 = request;
   notIPv4[0] = 0x65;
-  TBytes reportOfUdp = IPv4Header(1, kRouter, kUs);
+  TByteVector reportOfUdp = IPv4Header(1, kRouter, kUs);
   reportOfUdp.insert(reportOfUdp.end(), {3, 3, 0, 0, 0, 0, 0, 0});
-  const TBytes udpHeader = IPv4Header(17, kUs, kHost);
+  const TByteVector udpHeader = IPv4Header(17, kUs, kHost);
   reportOfUdp.insert(reportOfUdp.end(), udpHeader.begin(), udpHeader.end());
   reportOfUdp.insert(reportOfUdp.end(), 8, 0);
   for (const auto& [name, datagram] :
-       std::vector<std::pair<const char*, TBytes>>{{"echo request", request},
-                                                   {"cut short", shortReply},
-                                                   {"not IPv4", notIPv4},
-                                                   {"report about UDP", reportOfUdp},
-                                                   {"empty", {}}}) {
+       std::vector<std::pair<const char*, TByteVector>>{{"echo request", request},
+                                                        {"cut short", shortReply},
+                                                        {"not IPv4", notIPv4},
+                                                        {"report about UDP", reportOfUdp},
+                                                        {"empty", {}}}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ParseRawIcmp(datagram).has_value());
   }
@@ -83,14 +83,14 @@ TEST(IcmpPacketTest, IgnoresWhatIsNotForUs) {
 // Datagrams come from anyone on the network: random ones must be read without going out of bounds.
 TEST(IcmpPacketTest, RandomDatagramsAreReadSafely) {
   std::mt19937 random(792);
-  TBytes base = IPv4Header(1, kRouter, kUs);
+  TByteVector base = IPv4Header(1, kRouter, kUs);
   base.insert(base.end(), {3, 1, 0, 0, 0, 0, 0, 0});
-  const TBytes quoted = IPv4Header(1, kUs, kHost);
+  const TByteVector quoted = IPv4Header(1, kUs, kHost);
   base.insert(base.end(), quoted.begin(), quoted.end());
   const auto echo = BuildEchoRequest(1, 2, "");
   base.insert(base.end(), echo.begin(), echo.end());
   for (int round = 0; round < 3000; ++round) {
-    TBytes datagram = base;
+    TByteVector datagram = base;
     datagram.resize(random() % (base.size() + 1));
     for (std::size_t i = 0, flips = random() % 4; i < flips && !datagram.empty(); ++i)
       datagram[random() % datagram.size()] = static_cast<std::uint8_t>(random());

@@ -188,16 +188,16 @@ protected:
 
 TEST_F(InventoryPostgresTest, TwoScansGiveGoneAndChanged) {
   auto store = Open(FUrl);
-  test::ExpectTwoScansGiveGoneAndChanged(*store);
+  ostrel::test::ExpectTwoScansGiveGoneAndChanged(*store);
 }
 
 TEST_F(InventoryPostgresTest, FieldsAreBounded) {
   auto store = Open(FUrl);
-  test::ExpectFieldsAreBounded(*store);
+  ostrel::test::ExpectFieldsAreBounded(*store);
 }
 
 TEST_F(InventoryPostgresTest, TwoProcessesStoringAtOnceLoseNothing) {
-  test::ExpectConcurrentWritersLoseNothing([&] { return Open(FUrl); });
+  ostrel::test::ExpectConcurrentWritersLoseNothing([&] { return Open(FUrl); });
 }
 
 TEST_F(InventoryPostgresTest, BadLoginsAndServersSayWhyWithoutThePassword) {

@@ -77,23 +77,23 @@ protected:
 
 TEST_F(InventorySqliteTest, TwoScansGiveGoneAndChanged) {
   auto store = Open();
-  test::ExpectTwoScansGiveGoneAndChanged(*store);
+  ostrel::test::ExpectTwoScansGiveGoneAndChanged(*store);
 }
 
 TEST_F(InventorySqliteTest, FieldsAreBounded) {
   auto store = Open();
-  test::ExpectFieldsAreBounded(*store);
+  ostrel::test::ExpectFieldsAreBounded(*store);
 }
 
 TEST_F(InventorySqliteTest, TwoProcessesStoringAtOnceLoseNothing) {
-  test::ExpectConcurrentWritersLoseNothing([&] { return Open(); });
+  ostrel::test::ExpectConcurrentWritersLoseNothing([&] { return Open(); });
 }
 
 TEST_F(InventorySqliteTest, FileIsCreatedInWriteAheadLogModeWithItsVersion) {
   {
     auto store = Open();
-    auto scan = test::InventoryScan(1'800'000'000);
-    store->StoreScan(scan, {test::InventoryHost(1, "a", "")}, {});
+    auto scan = ostrel::test::InventoryScan(1'800'000'000);
+    store->StoreScan(scan, {ostrel::test::InventoryHost(1, "a", "")}, {});
   }
   // Byte 18 and 19 of the header are 2 in WAL mode.
   const std::string header = Bytes(FFile).substr(0, 20);
@@ -164,8 +164,8 @@ TEST_F(InventorySqliteTest, DamagedOrForeignFilesAreRefusedAndLeftAsTheyAre) {
 TEST_F(InventorySqliteTest, ReadOnlyFileIsRefusedAndLeftAsItIs) {
   {
     auto store = Open();
-    auto scan = test::InventoryScan(1'800'000'000);
-    store->StoreScan(scan, {test::InventoryHost(1, "a", "")}, {});
+    auto scan = ostrel::test::InventoryScan(1'800'000'000);
+    store->StoreScan(scan, {ostrel::test::InventoryHost(1, "a", "")}, {});
   }
   fs::permissions(FFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(FFile.parent_path(), fs::perms::owner_all | fs::perms::group_read |

@@ -15,13 +15,13 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 using namespace std::chrono_literals;
-using TBytes = std::vector<std::uint8_t>;
+using TByteVector = std::vector<std::uint8_t>;
 
-TBytes Framed(const std::string& fixture) {
+TByteVector Framed(const std::string& fixture) {
   std::ifstream file(std::string(OSTREL_TEST_DATA_DIR) + "/probes/" + fixture);
   std::stringstream text;
   text << file.rdbuf();
-  TBytes bytes;
+  TByteVector bytes;
   std::string hex;
   while (text >> hex)
     bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex, nullptr, 16)));
@@ -36,7 +36,7 @@ TBytes Framed(const std::string& fixture) {
 // scripted answer; with no answer left it keeps the connection open and silent until closed.
 class TScriptedServer {
 public:
-  explicit TScriptedServer(std::vector<TBytes> answers)
+  explicit TScriptedServer(std::vector<TByteVector> answers)
       : FListener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -103,7 +103,7 @@ TEST(LinuxSmbOsProbeTest, ReadsTheChallengeOfARecordedSambaExchange) {
 TEST(LinuxSmbOsProbeTest, SilentBrokenOrAbsentServersGiveNothing) {
   struct TCase {
     const char* Name;
-    std::vector<TBytes> Answers;
+    std::vector<TByteVector> Answers;
   };
   const std::vector<TCase> cases = {
       {"silent after connect", {}},

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using lookup::TWhoisAnswer;
 using lookup::TWhoisEndpoint;
 using lookup::TWhoisLimits;
-using test::TLoopbackTcpServer;
+using ostrel::test::TLoopbackTcpServer;
 
 TWhoisAnswer QueryWhois(const TWhoisEndpoint& server, const std::string& query,
                         const TWhoisLimits& limits = {}) {
@@ -83,7 +83,7 @@ TEST(LinuxStreamExchangeTest, AnAnswerOfExactlyTheCapIsComplete) {
 }
 
 TEST(LinuxStreamExchangeTest, ARefusedConnectionGivesAnErrorNotAnException) {
-  const TWhoisAnswer refused = QueryWhois({"127.0.0.1", test::UnusedLoopbackPort()}, "q");
+  const TWhoisAnswer refused = QueryWhois({"127.0.0.1", ostrel::test::UnusedLoopbackPort()}, "q");
   EXPECT_FALSE(refused.Ok);
   EXPECT_TRUE(refused.Bytes.empty());
   EXPECT_NE(refused.Error.find("cannot connect to 127.0.0.1:"), std::string::npos) << refused.Error;

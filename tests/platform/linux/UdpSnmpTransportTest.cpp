@@ -17,7 +17,7 @@
 namespace ostrel::platform::linux_os {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using TByteVector = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
 const net::TIPv4 kLoopback = net::TIPv4::FromOctets(127, 0, 0, 1);
@@ -40,11 +40,11 @@ struct TLoopbackAgent {
   TFileDescriptor Socket = BoundUdpSocket(Port);
 
   // The next datagram and its sender, or empty when none came within `wait`.
-  std::optional<std::pair<TBytes, sockaddr_in>> Receive(std::chrono::milliseconds wait) {
+  std::optional<std::pair<TByteVector, sockaddr_in>> Receive(std::chrono::milliseconds wait) {
     pollfd waiter{Socket.Get(), POLLIN, 0};
     if (::poll(&waiter, 1, static_cast<int>(wait.count())) <= 0)
       return std::nullopt;
-    TBytes buffer(2048);
+    TByteVector buffer(2048);
     sockaddr_in from{};
     socklen_t length = sizeof from;
     const ssize_t size = ::recvfrom(Socket.Get(), buffer.data(), buffer.size(), 0,
@@ -54,18 +54,19 @@ struct TLoopbackAgent {
     buffer.resize(static_cast<std::size_t>(size));
     return std::make_pair(buffer, from);
   }
-  void Send(const TBytes& datagram, const sockaddr_in& to, int fromSocket = -1) const {
+  void Send(const TByteVector& datagram, const sockaddr_in& to, int fromSocket = -1) const {
     ::sendto(fromSocket >= 0 ? fromSocket : Socket.Get(), datagram.data(), datagram.size(), 0,
              reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 };
 
 // Takes the reply whose first byte equals the request's first byte plus one.
-bool AnswersRequest(const TBytes& request, std::span<const std::uint8_t> datagram) {
+bool AnswersRequest(const TByteVector& request, std::span<const std::uint8_t> datagram) {
   return !datagram.empty() && datagram[0] == static_cast<std::uint8_t>(request[0] + 1);
 }
 
-TBytes Exchange(std::uint16_t port, const TBytes& request, std::chrono::milliseconds wait) {
+TByteVector Exchange(std::uint16_t port, const TByteVector& request,
+                     std::chrono::milliseconds wait) {
   TUdpSnmpTransport transport;
   return transport.Exchange(
       kLoopback, port, request,
@@ -80,11 +81,11 @@ TEST(UdpSnmpTransportTest, PassesOverStrangersAndUnacceptedReplies) {
   auto reply = std::async(std::launch::async, [&] { return Exchange(agent.Port, {7, 1}, 5s); });
   const auto request = agent.Receive(5s);
   ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->first, (TBytes{7, 1}));
+  EXPECT_EQ(request->first, (TByteVector{7, 1}));
   agent.Send({8, 0xEE}, request->second, stranger.Get()); // the right bytes from another port
   agent.Send({9, 0xEE}, request->second);                 // the agent, but not taken
   agent.Send({8, 0x42}, request->second);
-  EXPECT_EQ(reply.get(), (TBytes{8, 0x42}));
+  EXPECT_EQ(reply.get(), (TByteVector{8, 0x42}));
 }
 
 TEST(UdpSnmpTransportTest, ResendsOnceAtHalfTheWait) {
@@ -96,7 +97,7 @@ TEST(UdpSnmpTransportTest, ResendsOnceAtHalfTheWait) {
   ASSERT_TRUE(second.has_value()) << "its second copy";
   EXPECT_EQ(second->first, first->first);
   agent.Send({2}, second->second);
-  EXPECT_EQ(reply.get(), (TBytes{2}));
+  EXPECT_EQ(reply.get(), (TByteVector{2}));
   EXPECT_FALSE(agent.Receive(0ms).has_value()) << "no third copy";
 }
 
@@ -112,7 +113,8 @@ TEST(UdpSnmpTransportTest, ClosedPortEndsTheWaitAtOnce) {
 TEST(UdpSnmpTransportTest, RefusesRequestsThatCannotBeSent) {
   TLoopbackAgent agent;
   EXPECT_TRUE(Exchange(agent.Port, {}, 1s).empty());
-  EXPECT_TRUE(Exchange(agent.Port, TBytes(TUdpSnmpTransport::kMaxDatagram + 1, 1), 1s).empty());
+  EXPECT_TRUE(
+      Exchange(agent.Port, TByteVector(TUdpSnmpTransport::kMaxDatagram + 1, 1), 1s).empty());
   EXPECT_FALSE(agent.Receive(0ms).has_value());
 }
 
@@ -121,12 +123,12 @@ TEST(UdpSnmpTransportTest, RefusesRequestsThatCannotBeSent) {
 TEST(UdpSnmpTransportTest, ConcurrentExchangesWaitSideBySide) {
   constexpr int kCount = 20;
   TLoopbackAgent agent;
-  std::vector<std::future<TBytes>> replies;
+  std::vector<std::future<TByteVector>> replies;
   for (int i = 0; i < kCount; ++i)
     replies.push_back(std::async(std::launch::async, [&agent, i] {
       return Exchange(agent.Port, {static_cast<std::uint8_t>(2 * i)}, 8s);
     }));
-  std::vector<std::pair<TBytes, sockaddr_in>> requests;
+  std::vector<std::pair<TByteVector, sockaddr_in>> requests;
   std::set<std::uint16_t> ports;
   const auto giveUp = std::chrono::steady_clock::now() + 10s;
   while (ports.size() < kCount && std::chrono::steady_clock::now() < giveUp) {
@@ -139,7 +141,7 @@ TEST(UdpSnmpTransportTest, ConcurrentExchangesWaitSideBySide) {
     agent.Send({static_cast<std::uint8_t>(request[0] + 1)}, from);
   for (int i = 0; i < kCount; ++i)
     EXPECT_EQ(replies[static_cast<std::size_t>(i)].get(),
-              (TBytes{static_cast<std::uint8_t>(2 * i + 1)}));
+              (TByteVector{static_cast<std::uint8_t>(2 * i + 1)}));
 }
 
 } // namespace

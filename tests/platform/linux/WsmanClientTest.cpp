@@ -14,13 +14,13 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 namespace fs = std::filesystem;
-using test::EnvelopeAttribute;
-using test::EnvelopeText;
-using test::THttpsTestServer;
-using test::THttpTestRequest;
-using test::THttpTestResponse;
-using test::TWsmanFixtureData;
-using test::TWsmanTestServer;
+using ostrel::test::EnvelopeAttribute;
+using ostrel::test::EnvelopeText;
+using ostrel::test::THttpsTestServer;
+using ostrel::test::THttpTestRequest;
+using ostrel::test::THttpTestResponse;
+using ostrel::test::TWsmanFixtureData;
+using ostrel::test::TWsmanTestServer;
 
 constexpr const char* kCimv2 = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
 
@@ -56,7 +56,7 @@ TWsmanFixtureData Host() {
   return data;
 }
 
-class WsmanClientTest : public test::TCertificateSuite {
+class WsmanClientTest : public ostrel::test::TCertificateSuite {
 protected:
   static TWsmanSettings Settings(std::uint16_t port) {
     TWsmanSettings settings;
@@ -234,7 +234,7 @@ TEST_F(WsmanClientTest, BrokenEnumerationsFailAndReleaseTheirContext) {
   const TCase cases[] = {
       {"pull fault",
        {{200, firstPage},
-        {500, test::WsmanFaultEnvelope("w:TimedOut", "Timed out", 2150858793UL, "")}},
+        {500, ostrel::test::WsmanFaultEnvelope("w:TimedOut", "Timed out", 2150858793UL, "")}},
        "Timed out",
        true},
       {"no context and no end",
@@ -366,7 +366,7 @@ TEST_F(WsmanClientTest, PlainHttpNeverSendsThePasswordAndDeadPortsFail) {
   settings.Transport = TWsmanTransport::Https;
   EXPECT_FALSE(remote::WMIConnect(*MakeWmiLocator(settings, credentials), "127.0.0.1", "u", "p",
                                   "root\\CIMV2", services));
-  const std::uint16_t closed = test::UnusedLoopbackPort();
+  const std::uint16_t closed = ostrel::test::UnusedLoopbackPort();
   settings.Port = closed;
   try {
     (void)MakeWmiLocator(settings, credentials)
@@ -436,7 +436,7 @@ TEST_F(WsmanClientTest, RegistryReadsThroughStdRegProv) {
   EXPECT_EQ(registry->LookupAccountSid("127.0.0.1", "S-1-5-21-1-2-3-1001", name, domain), 5U);
   EXPECT_EQ(registry->Connect("", os::TRegistryHive::LocalMachine), nullptr);
 
-  auto settings = Settings(test::UnusedLoopbackPort());
+  auto settings = Settings(ostrel::test::UnusedLoopbackPort());
   EXPECT_EQ(MakeRemoteRegistry(settings, credentials)
                 ->LookupAccountSid("127.0.0.1", "S-1-5-21-1-2-3-1001", name, domain),
             1722U);

@@ -18,8 +18,8 @@ namespace ostrel::platform::linux_os {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TWsmanFixtureData;
-using test::TWsmanTestServer;
+using ostrel::test::TWsmanFixtureData;
+using ostrel::test::TWsmanTestServer;
 
 constexpr const char* kOs = "Microsoft Windows 11 Pro";
 
@@ -176,7 +176,7 @@ TEST_F(WsmanEncryptionTest, RefusedLogonsAreClearPerHostErrors) {
 
   // Nothing listening: WinRM is not enabled there.
   try {
-    (void)Connect(Settings(test::UnusedLoopbackPort()));
+    (void)Connect(Settings(ostrel::test::UnusedLoopbackPort()));
     ADD_FAILURE() << "no error";
   } catch (const os::EWmiError& error) {
     EXPECT_NE(std::string(error.what()).find("WinRM is not enabled on 127.0.0.1"),

@@ -29,10 +29,10 @@ std::string Event(std::uint32_t number, const std::string& log, const std::strin
          "</p:TimeGenerated><p:User>NT AUTHORITY\\SYSTEM</p:User>";
 }
 
-class WsmanExplorerTest : public test::TCertificateSuite {
+class WsmanExplorerTest : public ostrel::test::TCertificateSuite {
 protected:
-  test::TWsmanFixtureData Host() {
-    test::TWsmanFixtureData data;
+  ostrel::test::TWsmanFixtureData Host() {
+    ostrel::test::TWsmanFixtureData data;
     data.User = "PC7\\admin";
     data.Password = "pw";
     data.PageSize = 100;
@@ -59,7 +59,7 @@ TEST_F(WsmanExplorerTest, QueriesStreamPageByPageAndAStopReleasesTheEnumeration)
   data.PageSize = 2;
   for (int i = 0; i < 10; ++i)
     data.Classes["Win32_Thing"].push_back("<p:Id>" + std::to_string(i) + "</p:Id>");
-  test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
+  ostrel::test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
   auto services = Locator(server.Port())->ConnectServer(kHost, {}, {}, "root\\CIMV2");
 
   std::vector<std::size_t> sizes;
@@ -92,7 +92,7 @@ TEST_F(WsmanExplorerTest, EventLogsOfThousandsOfRecordsArriveInWindowsNewestFirs
   data.Classes["Win32_NTEventlogFile"] = {
       "<p:LogfileName>Application</p:LogfileName><p:Name>C:\\Logs\\Application.evtx</p:Name>",
       "<p:LogfileName>System</p:LogfileName><p:Name>C:\\Logs\\System.evtx</p:Name>"};
-  test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
+  ostrel::test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
   auto locator = Locator(server.Port());
   explorer::TWmiEventLogReader reader(*locator);
 
@@ -157,10 +157,10 @@ TEST_F(WsmanExplorerTest, TheJournalIsDistilledFromTheHostsSystemAndSecurityLogs
       "<p:Logfile>Security</p:Logfile><p:RecordNumber>7</p:RecordNumber><p:SourceName>"
       "Microsoft-Windows-Security-Auditing</p:SourceName><p:TimeGenerated><cim:Datetime>"
       "2024-01-15T11:00:00Z</cim:Datetime></p:TimeGenerated>");
-  test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
+  ostrel::test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
   auto locator = Locator(server.Port());
   explorer::TWmiEventLogReader logs(*locator);
-  test::TUserListAccounts accounts;
+  ostrel::test::TUserListAccounts accounts;
   explorer::TMachineJournal journal(logs, accounts);
 
   os::TEventRecords records;
@@ -178,7 +178,7 @@ TEST_F(WsmanExplorerTest, CountersComeFromTheFormattedPerformanceClasses) {
       "</p:PercentProcessorTime><p:Timestamp_Sys100NS>1</p:Timestamp_Sys100NS>",
       "<p:Caption xsi:nil=\"true\"/><p:Name>_Total</p:Name><p:PercentProcessorTime>7"
       "</p:PercentProcessorTime><p:Timestamp_Sys100NS>1</p:Timestamp_Sys100NS>"};
-  test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
+  ostrel::test::TWsmanTestServer server(FCerts.ServerCert, FCerts.ServerKey, data);
   auto locator = Locator(server.Port());
   explorer::TWmiPerfCounters counters(*locator, std::chrono::milliseconds(1));
 

@@ -12,12 +12,12 @@
 namespace ostrel::platform::linux_os {
 namespace {
 
-using test::EnvelopeAttribute;
-using test::EnvelopeText;
-using test::TWsmanFixtureData;
-using test::TWsmanInvocation;
-using test::TWsmanMethodAnswer;
-using test::TWsmanTestServer;
+using ostrel::test::EnvelopeAttribute;
+using ostrel::test::EnvelopeText;
+using ostrel::test::TWsmanFixtureData;
+using ostrel::test::TWsmanInvocation;
+using ostrel::test::TWsmanMethodAnswer;
+using ostrel::test::TWsmanTestServer;
 
 constexpr const char* kCimv2 = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
 constexpr const char* kOsName =
@@ -95,10 +95,10 @@ TWsmanFixtureData MethodsHost() {
   return data;
 }
 
-class WsmanMethodsTest : public test::TCertificateSuite {
+class WsmanMethodsTest : public ostrel::test::TCertificateSuite {
 protected:
   void SetUp() override {
-    test::TCertificateSuite::SetUp();
+    ostrel::test::TCertificateSuite::SetUp();
     if (IsSkipped())
       return;
     FServer =

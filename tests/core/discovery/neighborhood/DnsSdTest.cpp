@@ -19,7 +19,8 @@ const TDnsRecord* Find(const TDnsMessage& message, TDnsType type, std::string_vi
 }
 
 TEST(DnsSdTest, ReadsARealResponderAnswerWithCompressedNames) {
-  const auto message = DecodeDnsMessage(Bytes(test::DiscoveryFixture("mdns-instances.bin")));
+  const auto message =
+      DecodeDnsMessage(Bytes(ostrel::test::DiscoveryFixture("mdns-instances.bin")));
   ASSERT_TRUE(message);
   EXPECT_TRUE(message->Response);
   EXPECT_EQ(message->Id, 0x4343);
@@ -37,7 +38,8 @@ TEST(DnsSdTest, ReadsARealResponderAnswerWithCompressedNames) {
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(net::IPv4ToStr(host->Address), "192.0.2.32");
 
-  const auto services = DecodeDnsMessage(Bytes(test::DiscoveryFixture("mdns-services.bin")));
+  const auto services =
+      DecodeDnsMessage(Bytes(ostrel::test::DiscoveryFixture("mdns-services.bin")));
   ASSERT_TRUE(services);
   std::vector<std::string> types;
   for (const auto& record : services->Records)

@@ -9,7 +9,7 @@ namespace ostrel::discovery {
 namespace {
 
 TEST(SsdpTest, ReadsARealAnswer) {
-  const auto answer = DecodeSsdpAnswer(test::DiscoveryFixture("ssdp-answer.txt"));
+  const auto answer = DecodeSsdpAnswer(ostrel::test::DiscoveryFixture("ssdp-answer.txt"));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->Location, "http://192.0.2.33:49152/description.xml");
   EXPECT_EQ(answer->Server, "Linux/6.1 UPnP/1.0 LabBox/1.0");

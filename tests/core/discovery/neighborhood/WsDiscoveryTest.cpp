@@ -11,14 +11,16 @@ constexpr std::string_view kProbeId = "urn:uuid:00000000-0000-4000-8000-00000000
 constexpr std::string_view kEndpoint = "urn:uuid:e5e61fb5-d685-5b50-9ba7-acb6e6962ef3";
 
 TEST(WsDiscoveryTest, ReadsTheMatchesOfARealPeer) {
-  const auto probe = DecodeWsdMatches(test::DiscoveryFixture("wsd-probe-match.xml"), kProbeId);
+  const auto probe =
+      DecodeWsdMatches(ostrel::test::DiscoveryFixture("wsd-probe-match.xml"), kProbeId);
   ASSERT_TRUE(probe);
   ASSERT_EQ(probe->size(), 1U);
   EXPECT_EQ(probe->front().Endpoint, kEndpoint);
   EXPECT_EQ(probe->front().Types, "wsdp:Device pub:Computer");
   EXPECT_TRUE(probe->front().XAddrs.empty()); // this peer leaves them to the ResolveMatch
 
-  const auto resolve = DecodeWsdMatches(test::DiscoveryFixture("wsd-resolve-match.xml"), "");
+  const auto resolve =
+      DecodeWsdMatches(ostrel::test::DiscoveryFixture("wsd-resolve-match.xml"), "");
   ASSERT_TRUE(resolve);
   ASSERT_EQ(resolve->size(), 1U);
   EXPECT_EQ(resolve->front().Endpoint, kEndpoint);
@@ -27,7 +29,7 @@ TEST(WsDiscoveryTest, ReadsTheMatchesOfARealPeer) {
 }
 
 TEST(WsDiscoveryTest, AnswersToAnotherMessageAreNotOurs) {
-  EXPECT_FALSE(DecodeWsdMatches(test::DiscoveryFixture("wsd-probe-match.xml"),
+  EXPECT_FALSE(DecodeWsdMatches(ostrel::test::DiscoveryFixture("wsd-probe-match.xml"),
                                 "urn:uuid:00000000-0000-4000-8000-000000000099"));
 }
 
@@ -81,12 +83,12 @@ TEST(WsDiscoveryTest, MalformedEnvelopesGiveNothing) {
 }
 
 TEST(WsDiscoveryTest, ReadsTheMetadataOfARealPeer) {
-  const auto metadata = DecodeWsdMetadata(test::DiscoveryFixture("wsd-get-response.xml"));
+  const auto metadata = DecodeWsdMetadata(ostrel::test::DiscoveryFixture("wsd-get-response.xml"));
   ASSERT_TRUE(metadata);
   EXPECT_EQ(metadata->FriendlyName, "WSD Device LABWSD");
   EXPECT_EQ(metadata->ModelName, "wsdd");
   EXPECT_EQ(metadata->Computer, "LABWSD/Workgroup:LABGROUP");
-  EXPECT_FALSE(DecodeWsdMetadata(test::DiscoveryFixture("wsd-probe-match.xml")));
+  EXPECT_FALSE(DecodeWsdMetadata(ostrel::test::DiscoveryFixture("wsd-probe-match.xml")));
   EXPECT_FALSE(DecodeWsdMetadata("<a"));
 }
 

@@ -10,7 +10,7 @@
 namespace ostrel::explorer {
 namespace {
 
-using test::TFakeSnmpAgent;
+using ostrel::test::TFakeSnmpAgent;
 constexpr std::chrono::milliseconds kWait{100};
 
 probes::TOid Oid(const std::string& text) {
