@@ -61,7 +61,7 @@ struct TLoopbackAgent {
 };
 
 // Takes the reply whose first byte equals the request's first byte plus one.
-bool AnswersRequest(const TByteVector& request, std::span<const std::uint8_t> datagram) {
+bool IsAnswerTo(const TByteVector& request, std::span<const std::uint8_t> datagram) {
   return !datagram.empty() && datagram[0] == static_cast<std::uint8_t>(request[0] + 1);
 }
 
@@ -70,8 +70,7 @@ TByteVector Exchange(std::uint16_t port, const TByteVector& request,
   TUdpSnmpTransport transport;
   return transport.Exchange(
       kLoopback, port, request,
-      [&](std::span<const std::uint8_t> datagram) { return AnswersRequest(request, datagram); },
-      wait);
+      [&](std::span<const std::uint8_t> datagram) { return IsAnswerTo(request, datagram); }, wait);
 }
 
 TEST(UdpSnmpTransportTest, PassesOverStrangersAndUnacceptedReplies) {

@@ -19,7 +19,7 @@ using ostrel::test::TWsmanInvocation;
 using ostrel::test::TWsmanMethodAnswer;
 using ostrel::test::TWsmanTestServer;
 
-constexpr const char* kCimv2 = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
+constexpr const char* kCimv2Resource = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
 constexpr const char* kOsName =
     "Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition2";
 
@@ -38,7 +38,7 @@ std::string Reference(const std::string& role, const std::string& className,
   return "<p:" + role +
          "><a:Address>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:Address>"
          "<a:ReferenceParameters><w:ResourceURI>" +
-         kCimv2 + className + "</w:ResourceURI><w:SelectorSet>" + selectors +
+         kCimv2Resource + className + "</w:ResourceURI><w:SelectorSet>" + selectors +
          "</w:SelectorSet></a:ReferenceParameters></p:" + role + ">";
 }
 
@@ -134,10 +134,10 @@ TEST_F(WsmanMethodsTest, ServiceControlCallsTheInstanceNamedByItsKey) {
   EXPECT_EQ(calls[0].Method, "StartService");
   EXPECT_EQ(calls[0].Selectors, (std::map<std::string, std::string>{{"Name", "Spooler"}}));
   EXPECT_EQ(calls[0].Input,
-            "<x:StartService_INPUT xmlns:x=\"" + std::string(kCimv2) + "Win32_Service\"/>");
+            "<x:StartService_INPUT xmlns:x=\"" + std::string(kCimv2Resource) + "Win32_Service\"/>");
   EXPECT_EQ(calls[3].Method, "StopService");
   EXPECT_EQ(EnvelopeText(FServer->Accepted()[1].Body, "Action"),
-            std::string(kCimv2) + "Win32_Service/StartService");
+            std::string(kCimv2Resource) + "Win32_Service/StartService");
 
   FCredentials.RemoveAll("127.0.0.1");
   FCredentials.Add("127.0.0.1", {"PC7", "admin", "wrong"});
@@ -173,10 +173,10 @@ TEST_F(WsmanMethodsTest, CreateSendsTheCommandAndAnEmbeddedStartupInstance) {
   ASSERT_EQ(calls.size(), 1U);
   EXPECT_TRUE(calls[0].Selectors.empty());
   EXPECT_EQ(calls[0].Input,
-            "<x:Create_INPUT xmlns:x=\"" + std::string(kCimv2) +
+            "<x:Create_INPUT xmlns:x=\"" + std::string(kCimv2Resource) +
                 "Win32_Process\"><x:CommandLine>cmd /c echo &lt;a &amp; b&gt;</x:CommandLine>"
                 "<x:ProcessStartupInformation xmlns:e=\"" +
-                kCimv2 +
+                kCimv2Resource +
                 "Win32_ProcessStartup\" "
                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                 "xsi:type=\"e:Win32_ProcessStartup_Type\"><e:ShowWindow>10</e:ShowWindow>"
@@ -236,7 +236,7 @@ TEST_F(WsmanMethodsTest, SoftwareFromTheUninstallKey) {
 
 TEST(WsmanMethodCallTest, NamesThatAreNoWordsAreRefusedBeforeAnythingIsSent) {
   TWsmanHeader header;
-  header.ResourceUri = std::string(kCimv2) + "Win32_Process";
+  header.ResourceUri = std::string(kCimv2Resource) + "Win32_Process";
   const os::TMethodArgument good{"CommandLine", "x", {}, {}};
   const std::vector<std::pair<std::string, std::vector<os::TMethodArgument>>> bad = {
       {"Create\"><x:Evil", {good}},
@@ -249,7 +249,7 @@ TEST(WsmanMethodCallTest, NamesThatAreNoWordsAreRefusedBeforeAnythingIsSent) {
   for (const auto& [method, arguments] : bad)
     EXPECT_THROW((void)BuildMethodCall(header, method, arguments), os::EWmiError) << method;
   const std::string body = BuildMethodCall(header, "Create", {good, {"Empty", "", {}, {}}});
-  EXPECT_EQ(EnvelopeText(body, "Action"), std::string(kCimv2) + "Win32_Process/Create");
+  EXPECT_EQ(EnvelopeText(body, "Action"), std::string(kCimv2Resource) + "Win32_Process/Create");
   EXPECT_NE(body.find("<x:Empty/>"), std::string::npos) << body;
 }
 
