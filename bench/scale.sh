@@ -95,8 +95,8 @@ fping_g() { # cidr
   row "fping -a -g" $(awk 'NF { live++ } END { print live + 0, 0, 0 }' "$OUT/f.out")
 }
 
-# nmap -p with any port specification; the open ports as "address:port".
-nmap_ports() { # port-spec target
+# nmap -p with any port list; the open ports as "address:port".
+nmap_ports() { # port-list target
   measure "$OUT/n.out" nmap -p "$1" "$2"
   local ports
   ports=$(awk '/^Nmap scan report for/ { host = $NF; gsub(/[()]/, "", host) }
