@@ -181,6 +181,10 @@ TEST(LinuxTcpConnectorTest, ConnectAllWaitsForDescriptorsInsteadOfGivingUp) {
   // port gets its socket once they time out, and must not read as closed.
   EXPECT_EXIT(
       {
+        // A first call while descriptors are plenty: the sanitizer build checks the object's
+        // dynamic type on member calls and needs descriptors of its own the first time.
+        TLinuxTcpConnector connector;
+        (void)connector.ConnectAll(kLoopback, {}, 1, nullptr);
         const int next = ::dup(0);
         ::close(next);
         rlimit limit{};
@@ -188,7 +192,6 @@ TEST(LinuxTcpConnectorTest, ConnectAllWaitsForDescriptorsInsteadOfGivingUp) {
         limit.rlim_cur = static_cast<rlim_t>(next) + 2;
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
           ::_exit(2);
-        TLinuxTcpConnector connector;
         const auto result = connector.ConnectAll(
             kLoopback, {silent1.Port(), silent2.Port(), open.Port()}, 1, nullptr);
         ::_exit(result == std::vector<bool>{false, false, true} ? 0 : 1);
