@@ -106,6 +106,9 @@ struct TWsmanAnswer {
 // The WS-Management or WMI error code of a fault envelope (0 when none).
 [[nodiscard]] unsigned long WsmanFaultCode(std::string_view xml);
 
+// An optionally signed decimal integer, as WinRM writes integer values.
+[[nodiscard]] bool IsWsmanInteger(std::string_view text);
+
 // Property values as text: "NULL", "True"/"False", integer arrays joined by ";", other arrays by
 // "|", "<CIM Object>", CIM date-times and intervals, object paths.
 [[nodiscard]] std::string FormatWsmanProperty(const TWsmanProperty& property);
